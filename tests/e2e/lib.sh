@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Shared steps of the tests that drive the real calculator: an X server of their own, a private
+# copy of the run folder, the program started there with its own runtime folder, and clean-up of
+# everything they started, by process id.
+set -u
+
+E2E_TMP=$(mktemp -d)
+E2E_PIDS=()
+E2E_FAILS=0
+E2E_PASSES=0
+
+e2e_cleanup() {
+  local p
+  for p in "${E2E_PIDS[@]}"; do kill "$p" 2>/dev/null; done
+  for p in "${E2E_PIDS[@]}"; do wait "$p" 2>/dev/null; done
+  rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+# Starts Xvfb on a free display and exports DISPLAY.
+e2e_start_x() {
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$E2E_TMP/display" 2>"$E2E_TMP/xvfb.log" &
+  E2E_PIDS+=($!)
+  local i
+  for i in $(seq 200); do [ -s "$E2E_TMP/display" ] && break; sleep 0.05; done
+  [ -s "$E2E_TMP/display" ] || { echo "Xvfb did not start"; cat "$E2E_TMP/xvfb.log"; exit 1; }
+  export DISPLAY=":$(cat "$E2E_TMP/display")"
+  unset QT_QPA_PLATFORM
+  export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
+  mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+}
+
+# Copies the run folder into a private folder; echoes its path.
+e2e_copy_run_folder() {
+  local dest="$E2E_TMP/app"
+  mkdir -p "$dest"
+  cp -a "$VEXILO_RUN_DIR/." "$dest/"
+  echo "$dest"
+}
+
+# e2e_start_app FOLDER: starts FOLDER/vexilo; sets E2E_APP_PID.
+e2e_start_app() {
+  "$1/vexilo" >"$E2E_TMP/app-$(date +%s%N).log" 2>&1 &
+  E2E_APP_PID=$!
+  E2E_PIDS+=($E2E_APP_PID)
+}
+
+# e2e_wait_window PID [SECONDS]: echoes the id of the first visible window of PID.
+e2e_wait_window() {
+  local pid=$1 limit=${2:-20} i w
+  for i in $(seq $((limit * 10))); do
+    w=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1)
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# e2e_wait_exit PID SECONDS: succeeds when PID has ended within SECONDS.
+e2e_wait_exit() {
+  local pid=$1 limit=${2:-10} i
+  for i in $(seq $((limit * 10))); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+e2e_clipboard() { xclip -selection clipboard -o 2>/dev/null; }
+
+# e2e_screenshot FILE: the whole screen, for a person to look at.
+e2e_screenshot() { import -window root "$1" 2>/dev/null; }
+
+# e2e_check NAME CONDITION...: records one check.
+e2e_check() {
+  local name=$1; shift
+  if "$@"; then E2E_PASSES=$((E2E_PASSES + 1)); echo "ok: $name"
+  else E2E_FAILS=$((E2E_FAILS + 1)); echo "FAILED: $name"; fi
+}
+
+e2e_finish() {
+  echo "$E2E_PASSES passed, $E2E_FAILS failed"
+  [ "$E2E_FAILS" -eq 0 ]
+}
