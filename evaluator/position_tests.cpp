@@ -1,0 +1,148 @@
+#include "evaluator/position_tests.h"
+
+#include <cmath>
+
+#include "evaluator/failure.h"
+#include "platform/text/vb_runtime.h"
+
+namespace 计算 {
+
+namespace {
+
+// The comma sets: a probe is a member when the set's text contains it.
+constexpr std::u16string_view kOperatorSet = u"+,-,*,/,(,),^,";
+constexpr std::u16string_view kNumberSet = u"0,1,2,3,4,5,6,7,8,9,-,.,(,";
+constexpr std::u16string_view kFunctionFollowerSet = u"0,1,2,3,4,5,6,7,8,9,-,.,(,+,*,/,),^,";
+constexpr std::u16string_view kHexFollowerSet = u"A,B,C,E,F,D,0,1,2,3,4,5,6,7,8,9,-,.,(,+,*,/,),^,";
+
+// A probe of at most three characters and ",", held without allocation.
+class Probe {
+  public:
+    Probe() = default;
+    explicit Probe(std::u16string_view chars) {
+        for (char16_t c : chars)
+            buffer_[length_++] = c;
+        buffer_[length_++] = u',';
+    }
+    std::u16string_view View() const { return {buffer_, length_}; }
+    bool In(std::u16string_view set) const { return set.find(View()) != std::u16string_view::npos; }
+
+  private:
+    char16_t buffer_[4]{};
+    std::size_t length_ = 0;
+};
+
+const Probe kStartProbe{u"+"};
+
+Probe BeforeProbe(std::u16string_view text, int p) {
+    if (p <= 1)
+        return kStartProbe;
+    return Probe(text.substr(static_cast<std::size_t>(p - 2), 1));
+}
+
+Probe AfterProbe(std::u16string_view text, int p, int length) {
+    const auto size = static_cast<int>(text.size());
+    if (p >= size)
+        return kStartProbe;
+    const int next = p + length; // 1-based position of the character after the construct
+    if (next > size)
+        return Probe(std::u16string_view{}); // a bare ","
+    return Probe(text.substr(static_cast<std::size_t>(next - 1), 1));
+}
+
+// The three characters starting at the 1-based position start, with ",". Only asked for where
+// all three exist.
+Probe Window(std::u16string_view text, int start) {
+    return Probe(text.substr(static_cast<std::size_t>(start - 1), 3));
+}
+
+bool NameOrOperatorBefore(std::u16string_view text, int p, int windowStart, bool hasWindow,
+                          const NameList &names) {
+    names.Text(); // the list is read on every test, also when no window is looked up
+    if (hasWindow && names.Contains(Window(text, windowStart).View()))
+        return true;
+    return BeforeProbe(text, p).In(kOperatorSet);
+}
+
+} // namespace
+
+int UserFunctionCount(const FunctionTable &table) {
+    if (table.empty())
+        return 0;
+    const double value = platform::text::RoundHalfEven(platform::text::Val(table[0]));
+    if (!(value > 0))
+        return 0;
+    if (value > 1e9)
+        return 1000000000;
+    return static_cast<int>(value);
+}
+
+NameList::NameList(const FunctionTable &table) : table_(table), count_(UserFunctionCount(table)) {
+    const int available = table.empty() ? 0 : static_cast<int>(table.size()) - 1;
+    const int known = count_ < available ? count_ : available;
+    names_.reserve(static_cast<std::size_t>(known));
+    for (int i = 1; i <= known; ++i) {
+        const std::u16string &entry = table[static_cast<std::size_t>(i)];
+        names_.push_back(platform::text::UpperCase(std::u16string_view(entry).substr(0, 3)));
+    }
+}
+
+const std::u16string &NameList::Entry(int i) const {
+    if (i < 1 || static_cast<std::size_t>(i) >= table_.size())
+        ThrowSubscriptOutOfRange();
+    return table_[static_cast<std::size_t>(i)];
+}
+
+std::u16string_view NameList::Name(int i) const {
+    if (i < 1 || static_cast<std::size_t>(i) > names_.size())
+        ThrowSubscriptOutOfRange();
+    return names_[static_cast<std::size_t>(i - 1)];
+}
+
+std::u16string_view NameList::Text() const {
+    if (!built_) {
+        if (static_cast<std::size_t>(count_) > names_.size())
+            ThrowSubscriptOutOfRange();
+        text_.assign(KeywordList);
+        for (const std::u16string &name : names_) {
+            text_ += name;
+            text_ += u',';
+        }
+        built_ = true;
+    }
+    return text_;
+}
+
+bool NameList::Contains(std::u16string_view probe) const {
+    return Text().find(probe) != std::u16string_view::npos;
+}
+
+bool IsConstantAt(std::u16string_view text, int p, int length, const NameList &names) {
+    return NameOrOperatorBefore(text, p, p - 4, p > 4, names) &&
+           AfterProbe(text, p, length).In(kOperatorSet);
+}
+
+bool IsFunctionAt(std::u16string_view text, int p, int length, const NameList &names) {
+    return NameOrOperatorBefore(text, p, p - 3, p > 3, names) &&
+           AfterProbe(text, p, length).In(kFunctionFollowerSet);
+}
+
+bool IsHexFunctionAt(std::u16string_view text, int p, int length, const NameList &names) {
+    return NameOrOperatorBefore(text, p, p - 3, p > 3, names) &&
+           AfterProbe(text, p, length).In(kHexFollowerSet);
+}
+
+bool IsOperatorAt(std::u16string_view text, int p, int length) {
+    return BeforeProbe(text, p).In(kNumberSet) && AfterProbe(text, p, length).In(kNumberSet);
+}
+
+std::u16string StripGroupSeparators(std::u16string_view text) {
+    std::u16string result;
+    result.reserve(text.size());
+    for (char16_t c : text)
+        if (c != u',' && c != u'\'' && c != u' ')
+            result += c;
+    return result;
+}
+
+} // namespace 计算
