@@ -3,6 +3,7 @@
 #include "evaluator/failure.h"
 #include "platform/text/vb_runtime.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>

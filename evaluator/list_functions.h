@@ -10,6 +10,8 @@ namespace 计算 {
 // PJS: the average of the items, with exact decimal arithmetic.
 std::u16string AverageOf(const std::u16string &text);
 
+// MXS and MIS read their items as 32-bit whole numbers (halves round to even); an item below 1
+// gives the parameter error.
 // MXS: the greatest common divisor of whole numbers.
 std::u16string GreatestCommonDivisor(const std::u16string &text);
 
