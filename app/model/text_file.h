@@ -1,0 +1,41 @@
+// Plain text files (*.TXT) of the pad: lines of text in code page 936, no header and no
+// byte-order mark. On writing every line, the last one included, is followed by CR LF. On reading
+// a line ends at CR LF or at a lone CR and the line end is not part of it; a lone LF stays inside
+// the line, and a last line without a line end is still a line.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/model/settings_record.h"
+
+namespace app {
+
+// The lines of a file's bytes, in UTF-16, at elements 1 to n; element 0 is always empty.
+std::vector<std::u16string> SplitTextLines(std::string_view bytes);
+// The bytes of a file holding the elements 0 to the last as lines; with skipBlank, elements that
+// are empty after trimming spaces are left out.
+std::string JoinTextLines(const std::vector<std::u16string> &lines, bool skipBlank = false);
+
+// ReadTextLines: the file's lines at elements 1 to n, element 0 empty. Nothing when the file
+// cannot be opened or read; the caller then tells the user and leaves the pad as it was.
+std::optional<std::vector<std::u16string>> ReadTextLines(const std::filesystem::path &path);
+// WriteTextLines: writes elements 0 to the last as lines. The text goes to a temporary file in the
+// same folder that then replaces the old file, so a failed save leaves the old file untouched.
+// False when anything failed.
+bool WriteTextLines(const std::filesystem::path &path, const std::vector<std::u16string> &lines,
+                    bool skipBlank = false);
+
+// What 保存为文本 writes: pad lines 1 to the last non-empty line (at least line 1), as elements
+// 0 to n - 1.
+std::vector<std::u16string> PadLinesForSaving(const EditorState &pad);
+// What 打开文本 does with the lines read (elements 1 to n, as ReadTextLines gives them): pad line
+// k becomes file line k up to line 1000, the lines after the last one read become empty, the
+// cursor goes to (1, 1), the view to its start, and the selection is cleared. The caller takes
+// its undo snapshot before and redraws after.
+void LoadLinesIntoPad(EditorState &pad, const std::vector<std::u16string> &lines);
+
+} // namespace app
