@@ -1,0 +1,433 @@
+// Fonts and text of the drawing layer: face resolution to an installed font, unantialiased
+// glyphs, TextOut anchored at the top left, measuring and DrawText's layout.
+#include "platform/gdi/gdi_internal.h"
+#include "platform/text/codepage.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+
+#include <cstring>
+#include <vector>
+
+namespace platform::gdi {
+
+using namespace detail;
+
+namespace {
+
+const QString kCjkFace = QStringLiteral("WenQuanYi Micro Hei");
+
+QString FaceOf(const LOGFONTA &lf) {
+    std::size_t n = strnlen(lf.lfFaceName, LF_FACESIZE);
+    std::u16string u = text::FromAnsi(std::string_view(lf.lfFaceName, n));
+    return QString::fromUtf16(u.data(), static_cast<qsizetype>(u.size()));
+}
+
+QString ResolveFace(const QString &face) {
+    static std::unordered_map<std::u16string, QString> cache;
+    std::u16string key(reinterpret_cast<const char16_t *>(face.utf16()), static_cast<std::size_t>(face.size()));
+    auto it = cache.find(key);
+    if (it != cache.end())
+        return it->second;
+    QString resolved = kCjkFace;
+    if (!face.isEmpty() && QFontDatabase::hasFamily(face))
+        resolved = face;
+    if (!QFontDatabase::hasFamily(resolved))
+        resolved = QString(); // let Qt pick its default; text still draws
+    cache.emplace(key, resolved);
+    return resolved;
+}
+
+bool HaveGui() { return QGuiApplication::instance() != nullptr; }
+
+QString ToQString(std::u16string_view s) {
+    return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+struct TextTarget {
+    Dc *dc = nullptr;
+    QFont font;
+};
+
+bool OpenText(HDC h, TextTarget &t) {
+    t.dc = Find(h);
+    if (!t.dc)
+        return false;
+    Object *f = Find(HGDIOBJ(t.dc->font), OBJ_FONT);
+    t.font = QtFont(f ? f->font : LOGFONTA{});
+    return true;
+}
+
+} // namespace
+
+namespace detail {
+
+QFont QtFont(const LOGFONTA &lf) {
+    QFont font;
+    if (!HaveGui())
+        return font;
+    QString family = ResolveFace(FaceOf(lf));
+    if (!family.isEmpty())
+        font.setFamily(family);
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferBitmap));
+    font.setHintingPreference(QFont::PreferFullHinting);
+    font.setKerning(false);
+    font.setWeight(lf.lfWeight >= 700 ? QFont::Bold : (lf.lfWeight >= 600 ? QFont::DemiBold : QFont::Normal));
+    font.setItalic(lf.lfItalic != 0);
+    font.setUnderline(lf.lfUnderline != 0);
+    font.setStrikeOut(lf.lfStrikeOut != 0);
+    int h = lf.lfHeight;
+    if (h < 0) {
+        font.setPixelSize(-h);
+    } else if (h == 0) {
+        font.setPixelSize(12);
+    } else {
+        // A positive height is the cell height: the largest character height whose cell fits.
+        int px = h;
+        font.setPixelSize(px);
+        while (px > 1 && QFontMetrics(font).height() > h)
+            font.setPixelSize(--px);
+    }
+    if (lf.lfWidth > 0) {
+        QFontMetrics m(font);
+        int average = m.averageCharWidth();
+        if (average > 0)
+            font.setStretch(std::clamp(lf.lfWidth * 100 / average, 1, 4000));
+    }
+    return font;
+}
+
+} // namespace detail
+
+// ---- fonts ---------------------------------------------------------------------------------
+
+HFONT CreateFontIndirectA(const LOGFONTA &description) {
+    Lock lock(TableLock());
+    auto o = std::make_unique<Object>();
+    o->kind = OBJ_FONT;
+    o->font = description;
+    o->font.lfFaceName[LF_FACESIZE - 1] = '\0';
+    return HFONT(AddObject(std::move(o)));
+}
+
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, bool italic, bool underline,
+                  bool strikeOut, int charSet, int outPrecision, int clipPrecision, int quality, int pitchAndFamily,
+                  std::string_view ansiFace) {
+    LOGFONTA lf;
+    lf.lfHeight = height;
+    lf.lfWidth = width;
+    lf.lfEscapement = escapement;
+    lf.lfOrientation = orientation;
+    lf.lfWeight = weight;
+    lf.lfItalic = italic;
+    lf.lfUnderline = underline;
+    lf.lfStrikeOut = strikeOut;
+    lf.lfCharSet = static_cast<std::uint8_t>(charSet);
+    lf.lfOutPrecision = static_cast<std::uint8_t>(outPrecision);
+    lf.lfClipPrecision = static_cast<std::uint8_t>(clipPrecision);
+    lf.lfQuality = static_cast<std::uint8_t>(quality);
+    lf.lfPitchAndFamily = static_cast<std::uint8_t>(pitchAndFamily);
+    std::memcpy(lf.lfFaceName, ansiFace.data(), std::min<std::size_t>(ansiFace.size(), LF_FACESIZE - 1));
+    return CreateFontIndirectA(lf);
+}
+
+BOOL GetObjectFont(HFONT font, LOGFONTA &description) {
+    Lock lock(TableLock());
+    Object *o = Find(font, OBJ_FONT);
+    if (!o)
+        return FALSE;
+    description = o->font;
+    return TRUE;
+}
+
+QFont QtFontOf(HFONT font) {
+    Lock lock(TableLock());
+    Object *o = Find(font, OBJ_FONT);
+    return QtFont(o ? o->font : LOGFONTA{});
+}
+
+// ---- text state ----------------------------------------------------------------------------
+
+COLORREF SetTextColor(HDC dc, COLORREF colour) {
+    Lock lock(TableLock());
+    Dc *d = Find(dc);
+    if (!d)
+        return CLR_INVALID;
+    COLORREF previous = d->text;
+    d->text = colour & 0xFFFFFFu;
+    return previous;
+}
+
+COLORREF GetTextColor(HDC dc) {
+    Lock lock(TableLock());
+    Dc *d = Find(dc);
+    return d ? d->text : CLR_INVALID;
+}
+
+COLORREF SetBkColor(HDC dc, COLORREF colour) {
+    Lock lock(TableLock());
+    Dc *d = Find(dc);
+    if (!d)
+        return CLR_INVALID;
+    COLORREF previous = d->background;
+    d->background = colour & 0xFFFFFFu;
+    return previous;
+}
+
+COLORREF GetBkColor(HDC dc) {
+    Lock lock(TableLock());
+    Dc *d = Find(dc);
+    return d ? d->background : CLR_INVALID;
+}
+
+int SetBkMode(HDC dc, int mode) {
+    Lock lock(TableLock());
+    Dc *d = Find(dc);
+    if (!d || (mode != TRANSPARENT && mode != OPAQUE))
+        return 0;
+    int previous = d->bkMode;
+    d->bkMode = mode;
+    return previous;
+}
+
+int GetBkMode(HDC dc) {
+    Lock lock(TableLock());
+    Dc *d = Find(dc);
+    return d ? d->bkMode : 0;
+}
+
+// ---- text ----------------------------------------------------------------------------------
+
+namespace {
+
+// Writes one run of text at (x, y), top left; underlinedIndex marks one character for DrawText's
+// access key (-1 none).
+void Write(Dc &dc, const QFont &font, int x, int y, const QString &s, int escapement, int underlinedIndex = -1) {
+    QImage *image = WritableSurface(dc);
+    if (!image || s.isEmpty())
+        return;
+    QPainter p(image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    if (dc.hasClip)
+        p.setClipRegion(dc.clip);
+    p.setFont(font);
+    QFontMetrics m(font);
+    p.translate(x, y);
+    if (escapement != 0)
+        p.rotate(-escapement / 10.0);
+    if (dc.bkMode == OPAQUE)
+        p.fillRect(QRect(0, 0, m.horizontalAdvance(s), m.height()), QColor(ToQRgb(dc.background)));
+    p.setPen(QColor(ToQRgb(dc.text)));
+    p.drawText(QPoint(0, m.ascent()), s);
+    if (underlinedIndex >= 0 && underlinedIndex < s.size()) {
+        int from = m.horizontalAdvance(s.left(underlinedIndex));
+        int to = m.horizontalAdvance(s.left(underlinedIndex + 1));
+        int uy = m.ascent() + std::max(1, m.underlinePos());
+        p.fillRect(QRect(from, uy, to - from, std::max(1, m.lineWidth())), QColor(ToQRgb(dc.text)));
+    }
+}
+
+BOOL Extent(HDC dc, const QString &s, SIZE &size) {
+    Lock lock(TableLock());
+    TextTarget t;
+    if (!OpenText(dc, t) || !HaveGui()) {
+        size = {};
+        return FALSE;
+    }
+    QFontMetrics m(t.font);
+    size = {m.horizontalAdvance(s), m.height()};
+    return TRUE;
+}
+
+BOOL Out(HDC dc, int x, int y, const QString &s) {
+    Lock lock(TableLock());
+    TextTarget t;
+    if (!OpenText(dc, t) || !HaveGui())
+        return FALSE;
+    Object *f = Find(HGDIOBJ(t.dc->font), OBJ_FONT);
+    Write(*t.dc, t.font, x, y, s, f ? f->font.lfEscapement : 0);
+    return TRUE;
+}
+
+} // namespace
+
+BOOL TextOutA(HDC dc, int x, int y, std::string_view ansi) {
+    return Out(dc, x, y, ToQString(text::FromAnsi(ansi)));
+}
+
+BOOL TextOutW(HDC dc, int x, int y, std::u16string_view s) { return Out(dc, x, y, ToQString(s)); }
+
+BOOL GetTextExtentPoint32A(HDC dc, std::string_view ansi, SIZE &size) {
+    return Extent(dc, ToQString(text::FromAnsi(ansi)), size);
+}
+
+BOOL GetTextExtentPoint32W(HDC dc, std::u16string_view s, SIZE &size) { return Extent(dc, ToQString(s), size); }
+
+BOOL GetTextMetricsA(HDC dc, TEXTMETRICA &metrics) {
+    Lock lock(TableLock());
+    TextTarget t;
+    if (!OpenText(dc, t) || !HaveGui())
+        return FALSE;
+    QFontMetrics m(t.font);
+    metrics.tmAscent = m.ascent();
+    metrics.tmDescent = m.descent();
+    metrics.tmHeight = m.height();
+    metrics.tmInternalLeading = std::max(0, m.height() - t.font.pixelSize());
+    metrics.tmExternalLeading = std::max(0, m.leading());
+    metrics.tmAveCharWidth = m.averageCharWidth();
+    metrics.tmMaxCharWidth = m.maxWidth();
+    metrics.tmWeight = t.font.bold() ? 700 : 400;
+    return TRUE;
+}
+
+// ---- DrawText ------------------------------------------------------------------------------
+
+namespace {
+
+struct Line {
+    QString text;
+    int keyIndex = -1; // the access key's position in text
+};
+
+// Removes the "&" prefixes: "&x" marks x, "&&" is "&".
+Line StripPrefix(const QString &s, bool noPrefix) {
+    Line out;
+    if (noPrefix) {
+        out.text = s;
+        return out;
+    }
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] == u'&' && i + 1 < s.size()) {
+            ++i;
+            if (s[i] != u'&' && out.keyIndex < 0)
+                out.keyIndex = static_cast<int>(out.text.size());
+        } else if (s[i] == u'&') {
+            continue;
+        }
+        out.text += s[i];
+    }
+    return out;
+}
+
+bool Wide(QChar c) { return c.unicode() >= 0x2E80; }
+
+// Greedy word wrapping: breaks at blanks and between wide (CJK) characters; a word longer than
+// the width stands alone on its line, broken only where it must be.
+std::vector<Line> Wrap(const Line &line, const QFontMetrics &m, int width) {
+    std::vector<Line> out;
+    const QString &s = line.text;
+    qsizetype start = 0;
+    while (start < s.size()) {
+        qsizetype lastBreak = -1, i = start;
+        while (i < s.size()) {
+            if (m.horizontalAdvance(s.mid(start, i - start + 1)) > width && i > start)
+                break;
+            if (s[i] == u' ' || Wide(s[i]) || (i + 1 < s.size() && Wide(s[i + 1])))
+                lastBreak = i;
+            ++i;
+        }
+        qsizetype end = i;
+        if (i < s.size() && lastBreak >= start)
+            end = lastBreak + 1;
+        Line part;
+        part.text = s.mid(start, end - start);
+        if (line.keyIndex >= start && line.keyIndex < end)
+            part.keyIndex = static_cast<int>(line.keyIndex - start);
+        while (part.text.endsWith(u' '))
+            part.text.chop(1);
+        out.push_back(part);
+        start = end;
+        while (start < s.size() && s[start] == u' ')
+            ++start;
+    }
+    if (out.empty())
+        out.push_back(Line{});
+    return out;
+}
+
+int Layout(HDC dc, const QString &s, RECT &rect, unsigned format) {
+    Lock lock(TableLock());
+    TextTarget t;
+    if (!OpenText(dc, t) || !HaveGui())
+        return 0;
+    QFontMetrics m(t.font);
+    const bool single = format & DT_SINGLELINE;
+    const bool noPrefix = format & DT_NOPREFIX;
+    std::vector<Line> lines;
+    if (single) {
+        QString flat = s;
+        flat.replace(u'\r', u' ').replace(u'\n', u' ');
+        lines.push_back(StripPrefix(flat, noPrefix));
+    } else {
+        QString normal = s;
+        normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        for (const QString &piece : normal.split(u'\n')) {
+            Line l = StripPrefix(piece, noPrefix);
+            if (format & DT_WORDBREAK) {
+                for (Line &w : Wrap(l, m, std::max(1, rect.right - rect.left)))
+                    lines.push_back(w);
+            } else {
+                lines.push_back(l);
+            }
+        }
+    }
+    const int lineHeight = m.height();
+    const int height = lineHeight * static_cast<int>(lines.size());
+    int widest = 0;
+    for (const Line &l : lines)
+        widest = std::max(widest, m.horizontalAdvance(l.text));
+    if (format & DT_CALCRECT) {
+        if (!(format & DT_WORDBREAK) || widest > rect.right - rect.left || single)
+            rect.right = rect.left + widest;
+        else
+            rect.right = rect.left + widest;
+        rect.bottom = rect.top + height;
+        return height;
+    }
+    int top = rect.top;
+    if (single && (format & DT_VCENTER))
+        top = rect.top + (rect.bottom - rect.top - lineHeight) / 2;
+    else if (single && (format & DT_BOTTOM))
+        top = rect.bottom - lineHeight;
+    QRegion savedClip = t.dc->clip;
+    bool savedHas = t.dc->hasClip;
+    if (!(format & DT_NOCLIP)) {
+        QRegion box(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
+        t.dc->clip = savedHas ? savedClip.intersected(box) : box;
+        t.dc->hasClip = true;
+    }
+    int y = top;
+    for (const Line &l : lines) {
+        int w = m.horizontalAdvance(l.text);
+        int x = rect.left;
+        if (format & DT_CENTER)
+            x = rect.left + (rect.right - rect.left - w) / 2;
+        else if (format & DT_RIGHT)
+            x = rect.right - w;
+        int savedMode = t.dc->bkMode;
+        Write(*t.dc, t.font, x, y, l.text, 0, l.keyIndex);
+        t.dc->bkMode = savedMode;
+        y += lineHeight;
+    }
+    t.dc->clip = savedClip;
+    t.dc->hasClip = savedHas;
+    if (single && (format & (DT_VCENTER | DT_BOTTOM)))
+        return top - rect.top + lineHeight;
+    return height;
+}
+
+} // namespace
+
+int DrawTextA(HDC dc, std::string_view ansi, RECT &rect, unsigned format) {
+    return Layout(dc, ToQString(text::FromAnsi(ansi)), rect, format);
+}
+
+int DrawTextW(HDC dc, std::u16string_view s, RECT &rect, unsigned format) {
+    return Layout(dc, ToQString(s), rect, format);
+}
+
+} // namespace platform::gdi
