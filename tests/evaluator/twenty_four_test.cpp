@@ -126,6 +126,30 @@ TEST(SolveTwentyFour, ReportsARunTimeFailureWithItsPrefix) {
     EXPECT_GT(result.size(), std::string("Rsd 错误").size());
 }
 
+TEST(SolveTwentyFour, GivesTheWholeListingsOfTheTable) {
+    // Fractional inputs meet the Single conversions: (2.4－0.1)×10＋1 makes 24 only after them.
+    std::string argument, expected;
+    auto check = [&] {
+        if (argument.empty())
+            return;
+        SCOPED_TRACE(argument);
+        EXPECT_EQ(Solve(argument), expected);
+    };
+    for (const std::string &row : ReadLines("twenty_four_listings.txt")) {
+        if (row.rfind("# ", 0) == 0)
+            continue;
+        if (row.rfind("> ", 0) == 0) {
+            check();
+            argument = row.substr(2);
+            expected.clear();
+        } else {
+            expected += (expected.empty() ? "" : "\r\n") + row;
+        }
+    }
+    check();
+    EXPECT_FALSE(argument.empty()) << "no listing read";
+}
+
 TEST(SolveTwentyFour, FindsTheExpectedNumberOfSolutions) {
     for (const std::string &row : ReadLines("twenty_four_counts.txt")) {
         if (row.empty() || row[0] == '#')
