@@ -13,7 +13,9 @@ namespace {
 // Positions are 16-bit: a longer number text fails with "overflow".
 constexpr std::size_t kMaxLength = 32767;
 
-std::u16string Ascii(const std::string &s) { return std::u16string(s.begin(), s.end()); }
+std::u16string Ascii(const std::string &s) {
+    return std::u16string(s.begin(), s.end());
+}
 
 char16_t DigitChar(unsigned value) {
     return static_cast<char16_t>(value < 10 ? u'0' + value : u'A' + (value - 10));
@@ -93,7 +95,9 @@ std::u16string WriteDigits(Limbs n, std::uint32_t base) {
     return std::u16string(reversed.rbegin(), reversed.rend());
 }
 
-unsigned DecimalValue(char16_t ch) { return ch - u'0'; }
+unsigned DecimalValue(char16_t ch) {
+    return ch - u'0';
+}
 
 unsigned BaseDigitValue(char16_t ch) {
     return ch >= u'A' ? static_cast<unsigned>(ch - u'A' + 10) : static_cast<unsigned>(ch - u'0');

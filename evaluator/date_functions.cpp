@@ -52,7 +52,9 @@ const std::int64_t kEpoch = DaysFromCivil(1899, 12, 30);
 const std::int64_t kFirstDay = DaysFromCivil(kFirstYear, 1, 1) - kEpoch;
 const std::int64_t kLastDay = DaysFromCivil(kLastYear, 12, 31) - kEpoch;
 
-bool IsLeapYear(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeapYear(std::int64_t y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 unsigned DaysInMonth(std::int64_t y, unsigned m) {
     static constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -111,9 +113,13 @@ bool SplitFields(const std::u16string &text, std::size_t count, std::vector<std:
     return true;
 }
 
-std::u16string Ascii(const std::string &s) { return std::u16string(s.begin(), s.end()); }
+std::u16string Ascii(const std::string &s) {
+    return std::u16string(s.begin(), s.end());
+}
 
-std::u16string TwoDigits(unsigned v) { return Ascii((v < 10 ? "0" : "") + std::to_string(v)); }
+std::u16string TwoDigits(unsigned v) {
+    return Ascii((v < 10 ? "0" : "") + std::to_string(v));
+}
 
 } // namespace
 

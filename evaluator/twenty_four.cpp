@@ -29,7 +29,9 @@ float ReadNumber(const std::u16string &piece) {
     return ToSingle(value);
 }
 
-bool IsValid(float x) { return x >= 0.0f && x <= 20.0f; }
+bool IsValid(float x) {
+    return x >= 0.0f && x <= 20.0f;
+}
 
 // One expression shape: its printed form over the slot letters a, b, c, d, the test that its
 // divisors are not zero, and its value computed in double precision from the Single slots.
@@ -43,17 +45,36 @@ struct Shape {
     double (*value)(const Slots &);
 };
 
-bool Always(const Slots &) { return true; }
-bool BNonZero(const Slots &s) { return s.b != 0; }
-bool CNonZero(const Slots &s) { return s.c != 0; }
-bool DNonZero(const Slots &s) { return s.d != 0; }
-bool CDNonZero(const Slots &s) { return s.c != 0 && s.d != 0; }
-bool BDNonZero(const Slots &s) { return s.b != 0 && s.d != 0; }
+bool Always(const Slots &) {
+    return true;
+}
+bool BNonZero(const Slots &s) {
+    return s.b != 0;
+}
+bool CNonZero(const Slots &s) {
+    return s.c != 0;
+}
+bool DNonZero(const Slots &s) {
+    return s.d != 0;
+}
+bool CDNonZero(const Slots &s) {
+    return s.c != 0 && s.d != 0;
+}
+bool BDNonZero(const Slots &s) {
+    return s.b != 0 && s.d != 0;
+}
 // Templates 40 and 41 divide by a bracket; it counts as zero when its Single value is zero.
-bool DThenDifference(const Slots &s) { return s.d != 0 && ToSingle(s.b - s.c / s.d) != 0.0f; }
-bool DThenSum(const Slots &s) { return s.d != 0 && ToSingle(s.b + s.c / s.d) != 0.0f; }
+bool DThenDifference(const Slots &s) {
+    return s.d != 0 && ToSingle(s.b - s.c / s.d) != 0.0f;
+}
+bool DThenSum(const Slots &s) {
+    return s.d != 0 && ToSingle(s.b + s.c / s.d) != 0.0f;
+}
 
-#define SHAPE(text, test, expr) {text, test, [](const Slots &s) { return (expr); }}
+#define SHAPE(text, test, expr)                                                                              \
+    {                                                                                                        \
+        text, test, [](const Slots &s) { return (expr); }                                                    \
+    }
 
 // clang-format off
 const std::array<Shape, 45> kShapes = {{

@@ -11,8 +11,8 @@ namespace {
 
 using platform::text::FromUtf8;
 using platform::text::ToUtf8;
-using 计算::DecimalToBase;
 using 计算::BaseToDecimal;
+using 计算::DecimalToBase;
 
 struct Case {
     const char *argument;
@@ -157,14 +157,10 @@ TEST(BaseToDecimal, AddsUpDigitTimesPlaceValue) {
 
 TEST(BaseToDecimal, RefusesCharactersThatAreNoDigitOfTheBase) {
     const Case cases[] = {
-        {"18", 8, "8进制逆转换错误，参数不正确。"},
-        {"102", 2, "2进制逆转换错误，参数不正确。"},
-        {"ff", 16, "16进制逆转换错误，参数不正确。"},
-        {"1A", 8, "8进制逆转换错误，参数不正确。"},
-        {"G", 16, "16进制逆转换错误，参数不正确。"},
-        {" 17", 8, "8进制逆转换错误，参数不正确。"},
-        {"1.5", 16, "16进制逆转换错误，参数不正确。"},
-        {"-1", 2, "2进制逆转换错误，参数不正确。"},
+        {"18", 8, "8进制逆转换错误，参数不正确。"},    {"102", 2, "2进制逆转换错误，参数不正确。"},
+        {"ff", 16, "16进制逆转换错误，参数不正确。"},  {"1A", 8, "8进制逆转换错误，参数不正确。"},
+        {"G", 16, "16进制逆转换错误，参数不正确。"},   {" 17", 8, "8进制逆转换错误，参数不正确。"},
+        {"1.5", 16, "16进制逆转换错误，参数不正确。"}, {"-1", 2, "2进制逆转换错误，参数不正确。"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.argument) + " in base " + std::to_string(c.base));

@@ -10,9 +10,9 @@ namespace {
 
 using platform::text::FromUtf8;
 using platform::text::ToUtf8;
-using 计算::WeekdayOf;
 using 计算::AddDays;
 using 计算::DaysBetween;
+using 计算::WeekdayOf;
 
 using DateFunction = std::u16string (*)(const std::u16string &);
 
@@ -86,13 +86,13 @@ TEST(WeekdayOf, RefusesMissingFields) {
 TEST(WeekdayOf, FailsOnTextsThatAreNoDate) {
     CheckCases(WeekdayOf, "WDA",
                {
-                   {"2013,2,30", "Wda 错误"},   // no rolling over into March
-                   {"1900,2,29", "Wda 错误"},   // 1900 was no leap year
+                   {"2013,2,30", "Wda 错误"}, // no rolling over into March
+                   {"1900,2,29", "Wda 错误"}, // 1900 was no leap year
                    {"2013,13,1", "Wda 错误"},
                    {"2013,0,1", "Wda 错误"},
                    {"2013,1,0", "Wda 错误"},
                    {"2013,11,21,5", "Wda 错误"}, // the day field runs to the end: "21,5"
-                   {"10000,1,1", "Wda 错误"},   // beyond the supported years
+                   {"10000,1,1", "Wda 错误"},    // beyond the supported years
                    {"-2013,11,21", "Wda 错误"},
                    {",11,21", "Wda 错误"},
                    {"2013,,21", "Wda 错误"},

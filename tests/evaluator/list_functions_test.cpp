@@ -90,12 +90,12 @@ TEST(GreatestCommonDivisor, GivesTheProductOfTheCommonFactors) {
                    {"7,5", "1"},
                    {"1,1", "1"},
                    {"64,96,128", "32"},
-                   {"2.5,4", "2"},         // 2.5 rounds to 2
-                   {"3.5,4", "4"},         // 3.5 rounds to 4
-                   {"12,18.5", "6"},       // the last item rounds the same way (to 18)
-                   {"1 2,18", "6"},        // blanks inside a leading number are skipped
-                   {"12abc,18", "6"},      // the leading number of an item
-                   {"12, 18 ", "6"},       // the last item may have blanks around it
+                   {"2.5,4", "2"},    // 2.5 rounds to 2
+                   {"3.5,4", "4"},    // 3.5 rounds to 4
+                   {"12,18.5", "6"},  // the last item rounds the same way (to 18)
+                   {"1 2,18", "6"},   // blanks inside a leading number are skipped
+                   {"12abc,18", "6"}, // the leading number of an item
+                   {"12, 18 ", "6"},  // the last item may have blanks around it
                    {"2147483647,2147483647", "2147483647"},
                    {"2147483646,2147483647", "1"},
                    {"2147483646,1073741823", "1073741823"},
@@ -110,7 +110,7 @@ TEST(GreatestCommonDivisor, RefusesTooFewItemsAndItemsBelowOne) {
                    {"0,5", "Mxs 参数错误"},
                    {"5,0", "Mxs 参数错误"},
                    {"-4,6", "Mxs 参数错误"},
-                   {",5", "Mxs 参数错误"},   // an empty item that is not the last reads as 0
+                   {",5", "Mxs 参数错误"},    // an empty item that is not the last reads as 0
                    {"0.4,5", "Mxs 参数错误"}, // rounds to 0
                });
 }
@@ -118,11 +118,11 @@ TEST(GreatestCommonDivisor, RefusesTooFewItemsAndItemsBelowOne) {
 TEST(GreatestCommonDivisor, FailsOnItemsThatCannotBeConverted) {
     CheckCases(GreatestCommonDivisor, "MXS",
                {
-                   {"12,", "Mxs 错误"},                  // an empty last item is no number
-                   {"12,1 8", "Mxs 错误"},               // the last item is taken whole
+                   {"12,", "Mxs 错误"},    // an empty last item is no number
+                   {"12,1 8", "Mxs 错误"}, // the last item is taken whole
                    {"12,18,", "Mxs 错误"},
-                   {"99999999999,2", "Mxs 错误"},        // beyond 32 bits
-                   {"2,2147483647.5", "Mxs 错误"},       // rounds to 2147483648
+                   {"99999999999,2", "Mxs 错误"},  // beyond 32 bits
+                   {"2,2147483647.5", "Mxs 错误"}, // rounds to 2147483648
                    {"2,2147483648", "Mxs 错误"},
                });
 }

@@ -15,7 +15,9 @@ using platform::text::FromUtf8;
 using platform::text::ToUtf8;
 using 计算::SolveTwentyFour;
 
-std::string Solve(const std::string &argument) { return ToUtf8(SolveTwentyFour(FromUtf8(argument))); }
+std::string Solve(const std::string &argument) {
+    return ToUtf8(SolveTwentyFour(FromUtf8(argument)));
+}
 
 std::string Listing(const std::string &heading, const std::vector<std::string> &lines) {
     std::string text = heading;
@@ -45,10 +47,9 @@ std::string ListingFromFile(const std::string &name) {
 
 TEST(SolveTwentyFour, ListsSolutionsByTemplateThenArrangement) {
     EXPECT_EQ(Solve("2,13,1,1"),
-              Listing("共有9种解法，如下：",
-                      {"(13－1)×2÷1=24", "(13－1)×2×1=24", "(13－1)×1×2=24", "(1＋1)×13－2=24",
-                       "(13－1÷1)×2=24", "(13－1×1)×2 =24", "(13×1－1)×2=24", "(1×13－1)×2=24",
-                       "(13÷1－1)×2=24"}));
+              Listing("共有9种解法，如下：", {"(13－1)×2÷1=24", "(13－1)×2×1=24", "(13－1)×1×2=24",
+                                              "(1＋1)×13－2=24", "(13－1÷1)×2=24", "(13－1×1)×2 =24",
+                                              "(13×1－1)×2=24", "(1×13－1)×2=24", "(13÷1－1)×2=24"}));
 }
 
 TEST(SolveTwentyFour, CountsANearly24DoubleAs24) {
@@ -100,7 +101,7 @@ TEST(SolveTwentyFour, ChecksTheArgumentsInOrder) {
         {"1", "Rsd 参数错误"},
         {"", "Rsd 参数错误"},
         {"21,1,1,1", "Rsd 第1个参数错误"},
-        {"21", "Rsd 参数错误"},       // no comma is found before the first number is read
+        {"21", "Rsd 参数错误"},        // no comma is found before the first number is read
         {"21,1", "Rsd 第1个参数错误"}, // the first number is refused before the missing comma
         {"1,21,1,1", "Rsd 第2个参数错误"},
         {"1,1,21,1", "Rsd 第3个参数错误"},
