@@ -262,12 +262,12 @@ bool EditorModel::HScrollChanged(int32_t value) {
 
 void EditorModel::StartUpScrollBars() {
     Suppress guard(*this);
-    计算最大垂直滚动条();
     const int32_t firstLine = state_.FirstLine;
+    const int32_t firstColumn = state_.FirstColumn;
+    计算最大垂直滚动条();
     if (vscroll_.Maximum < firstLine)
         SetVScrollMaximum(firstLine);
     SetVScrollValue(firstLine);
-    const int32_t firstColumn = state_.FirstColumn;
     if (hscroll_.Maximum < firstColumn)
         SetHScrollMaximum(firstColumn);
     SetHScrollValue(firstColumn);
