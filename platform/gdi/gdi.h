@@ -266,7 +266,7 @@ enum RasterOp : std::uint32_t {
 };
 // Copies are clipped to both surfaces and to the destination's clip region; pixels of the
 // source outside its surface are not copied. StretchBlt picks the nearest source pixel
-// (STRETCH_DELETESCANS); a negative width or height mirrors.
+// (STRETCH_DELETESCANS); a negative width or height mirrors: (x, -w) covers x - w + 1 .. x.
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, std::uint32_t rop);
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY,
                 int srcWidth, int srcHeight, std::uint32_t rop);

@@ -214,6 +214,7 @@ bool UsesSource(std::uint32_t rop) {
 }
 
 // Maps the destination rectangle onto the source one, nearest pixel, mirroring on a sign change.
+// A negative width runs from x leftwards: (x, -w) covers x - w + 1 .. x.
 struct Mapping {
     int x = 0, y = 0, w = 0, h = 0;     // destination, normalised
     int sx = 0, sy = 0, sw = 0, sh = 0; // source, normalised
@@ -221,10 +222,10 @@ struct Mapping {
     Mapping(int dx, int dy, int dw, int dh, int srcX, int srcY, int srcW, int srcH) {
         flipX = (dw < 0) != (srcW < 0);
         flipY = (dh < 0) != (srcH < 0);
-        if (dw < 0) { dx += dw; dw = -dw; }
-        if (dh < 0) { dy += dh; dh = -dh; }
-        if (srcW < 0) { srcX += srcW; srcW = -srcW; }
-        if (srcH < 0) { srcY += srcH; srcH = -srcH; }
+        if (dw < 0) { dx += dw + 1; dw = -dw; }
+        if (dh < 0) { dy += dh + 1; dh = -dh; }
+        if (srcW < 0) { srcX += srcW + 1; srcW = -srcW; }
+        if (srcH < 0) { srcY += srcH + 1; srcH = -srcH; }
         x = dx; y = dy; w = dw; h = dh; sx = srcX; sy = srcY; sw = srcW; sh = srcH;
     }
     int srcCol(int i) const {

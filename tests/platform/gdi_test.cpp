@@ -1,0 +1,448 @@
+// The drawing layer: handle rules, geometry (right and bottom edges excluded, the null pen one
+// pixel less), exact blends and colour-keyed copies, text anchored at its top left, regions.
+#include "platform/gdi/gdi.h"
+
+#include <QImage>
+#include <QRegion>
+#include <QTemporaryDir>
+
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+using namespace platform::gdi;
+
+namespace {
+
+// A memory DC with a bitmap of its own, filled with one colour.
+struct Surface {
+    HDC dc;
+    HBITMAP bitmap;
+    HBITMAP old;
+    Surface(int w, int h, COLORREF fill = RGB(255, 255, 255)) {
+        dc = CreateCompatibleDC(HDC());
+        bitmap = CreateCompatibleBitmap(dc, w, h);
+        old = SelectObject(dc, bitmap);
+        HBRUSH b = CreateSolidBrush(fill);
+        RECT r{0, 0, w, h};
+        FillRect(dc, r, b);
+        DeleteObject(b);
+    }
+    ~Surface() {
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    COLORREF at(int x, int y) const { return GetPixel(dc, x, y); }
+    // The bounding box of the pixels that differ from the colour.
+    QRect changed(COLORREF background) const {
+        const QImage *img = DcImage(dc);
+        QRect box;
+        for (int y = 0; y < img->height(); ++y)
+            for (int x = 0; x < img->width(); ++x)
+                if ((img->pixel(x, y) & 0xFFFFFF) != (qRgb(GetRValue(background), GetGValue(background),
+                                                           GetBValue(background)) & 0xFFFFFF))
+                    box = box.united(QRect(x, y, 1, 1));
+        return box;
+    }
+};
+
+} // namespace
+
+TEST(GdiHandles, SelectObjectReturnsThePreviousObjectOfThatKind) {
+    HDC dc = CreateCompatibleDC(HDC());
+    ASSERT_TRUE(dc);
+    HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    HPEN blue = CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
+    EXPECT_EQ(SelectObject(dc, red), HPEN(GetStockObject(BLACK_PEN)));
+    EXPECT_EQ(SelectObject(dc, blue), red);
+    HBITMAP b = CreateCompatibleBitmap(dc, 4, 4);
+    HBITMAP stock = SelectObject(dc, b);
+    EXPECT_EQ(stock, HBITMAP(GetStockObject(DEFAULT_BITMAP)));
+    EXPECT_EQ(SelectObject(dc, stock), b);
+    // A selected object is not deleted; after deselecting it is.
+    SelectObject(dc, b);
+    EXPECT_EQ(DeleteObject(b), FALSE);
+    SelectObject(dc, stock);
+    EXPECT_EQ(DeleteObject(b), TRUE);
+    EXPECT_EQ(GetObjectType(b), 0);
+    SelectObject(dc, HPEN(GetStockObject(BLACK_PEN)));
+    DeleteObject(red);
+    DeleteObject(blue);
+    DeleteDC(dc);
+}
+
+TEST(GdiHandles, BadAndNullHandlesFailSoftly) {
+    HDC dc = CreateCompatibleDC(HDC());
+    HPEN pen = CreatePen(PS_SOLID, 1, 0);
+    DeleteObject(pen);
+    EXPECT_FALSE(SelectObject(dc, pen)) << "a deleted pen";
+    EXPECT_FALSE(SelectObject(HDC(), HGDIOBJ(GetStockObject(BLACK_PEN))));
+    EXPECT_FALSE(SelectObject(dc, HGDIOBJ(12345678)));
+    EXPECT_EQ(DeleteObject(HGDIOBJ()), FALSE);
+    EXPECT_EQ(Rectangle(HDC(), 0, 0, 5, 5), FALSE);
+    EXPECT_EQ(GetPixel(HDC(), 0, 0), CLR_INVALID);
+    EXPECT_EQ(SetTextColor(HDC(), 1), CLR_INVALID);
+    EXPECT_EQ(SetBkMode(HDC(), TRANSPARENT), 0);
+    EXPECT_EQ(BitBlt(HDC(), 0, 0, 1, 1, dc, 0, 0, SRCCOPY), FALSE);
+    EXPECT_FALSE(CreateCompatibleBitmap(dc, 0, 5));
+    // A brush handle given where a region is wanted is a bad handle.
+    HBRUSH brush = CreateSolidBrush(0);
+    EXPECT_EQ(CombineRgn(HRGN(HGDIOBJ(brush)), CreateRectRgn(0, 0, 1, 1), HRGN(), RGN_COPY), RGN_ERROR);
+    DeleteObject(brush);
+    // A deleted DC is gone, and a bitmap held by one DC cannot go into another.
+    Surface s(3, 3);
+    EXPECT_FALSE(SelectObject(dc, s.bitmap));
+    EXPECT_EQ(DeleteDC(dc), TRUE);
+    EXPECT_EQ(DeleteDC(dc), FALSE);
+}
+
+TEST(GdiHandles, SettersReturnThePreviousValue) {
+    HDC dc = CreateCompatibleDC(HDC());
+    EXPECT_EQ(SetTextColor(dc, RGB(1, 2, 3)), RGB(0, 0, 0));
+    EXPECT_EQ(SetTextColor(dc, RGB(4, 5, 6)), RGB(1, 2, 3));
+    EXPECT_EQ(SetBkColor(dc, RGB(7, 8, 9)), RGB(255, 255, 255));
+    EXPECT_EQ(SetBkMode(dc, TRANSPARENT), OPAQUE);
+    EXPECT_EQ(SetBkMode(dc, OPAQUE), TRANSPARENT);
+    POINT previous{-1, -1};
+    MoveToEx(dc, 3, 4, nullptr);
+    MoveToEx(dc, 5, 6, &previous);
+    EXPECT_EQ(previous.x, 3);
+    EXPECT_EQ(previous.y, 4);
+    DeleteDC(dc);
+}
+
+TEST(GdiHandles, NullDcDrawsNothingAndSucceeds) {
+    HDC dc = CreateNullDC();
+    Surface src(4, 4, RGB(10, 20, 30));
+    EXPECT_EQ(Rectangle(dc, 0, 0, 10, 10), TRUE);
+    EXPECT_EQ(BitBlt(dc, 0, 0, 4, 4, src.dc, 0, 0, SRCCOPY), TRUE);
+    EXPECT_EQ(GetPixel(dc, 0, 0), CLR_INVALID);
+    EXPECT_EQ(DcImage(dc), nullptr);
+    // Copying from a null DC leaves the destination alone.
+    EXPECT_EQ(BitBlt(src.dc, 0, 0, 4, 4, dc, 0, 0, SRCCOPY), TRUE);
+    EXPECT_EQ(src.at(1, 1), RGB(10, 20, 30));
+    DeleteDC(dc);
+}
+
+TEST(GdiFigures, RectangleExcludesRightAndBottomEdges) {
+    Surface s(20, 20);
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    HBRUSH brush = CreateSolidBrush(RGB(0, 0, 255));
+    HGDIOBJ oldPen = SelectObject(s.dc, HGDIOBJ(pen));
+    HGDIOBJ oldBrush = SelectObject(s.dc, HGDIOBJ(brush));
+    Rectangle(s.dc, 2, 3, 10, 8);
+    EXPECT_EQ(s.changed(RGB(255, 255, 255)), QRect(QPoint(2, 3), QPoint(9, 7)));
+    EXPECT_EQ(s.at(2, 3), RGB(255, 0, 0));
+    EXPECT_EQ(s.at(9, 7), RGB(255, 0, 0));
+    EXPECT_EQ(s.at(3, 4), RGB(0, 0, 255));
+    EXPECT_EQ(s.at(8, 6), RGB(0, 0, 255));
+    SelectObject(s.dc, oldPen);
+    SelectObject(s.dc, oldBrush);
+    DeleteObject(pen);
+    DeleteObject(brush);
+}
+
+TEST(GdiFigures, NullPenFillsOnePixelLess) {
+    Surface s(20, 20);
+    HBRUSH brush = CreateSolidBrush(RGB(0, 128, 0));
+    HGDIOBJ oldBrush = SelectObject(s.dc, HGDIOBJ(brush));
+    HGDIOBJ oldPen = SelectObject(s.dc, GetStockObject(NULL_PEN));
+    Rectangle(s.dc, 2, 3, 10, 8);
+    EXPECT_EQ(s.changed(RGB(255, 255, 255)), QRect(QPoint(2, 3), QPoint(8, 6)));
+    EXPECT_EQ(s.at(2, 3), RGB(0, 128, 0));
+    RoundRect(s.dc, 12, 12, 18, 18, 0, 0);
+    EXPECT_EQ(s.at(16, 16), RGB(0, 128, 0));
+    EXPECT_EQ(s.at(17, 17), RGB(255, 255, 255));
+    SelectObject(s.dc, oldBrush);
+    SelectObject(s.dc, oldPen);
+    DeleteObject(brush);
+}
+
+TEST(GdiFigures, HollowBrushDrawsOnlyTheOutline) {
+    Surface s(12, 12);
+    HGDIOBJ oldBrush = SelectObject(s.dc, GetStockObject(NULL_BRUSH));
+    Rectangle(s.dc, 1, 1, 11, 11);
+    EXPECT_EQ(s.at(1, 1), RGB(0, 0, 0));
+    EXPECT_EQ(s.at(10, 5), RGB(0, 0, 0));
+    EXPECT_EQ(s.at(5, 5), RGB(255, 255, 255));
+    EXPECT_EQ(s.at(11, 11), RGB(255, 255, 255));
+    SelectObject(s.dc, oldBrush);
+}
+
+TEST(GdiFigures, LineLeavesOutItsEndPoint) {
+    Surface s(10, 10);
+    MoveToEx(s.dc, 1, 1, nullptr);
+    LineTo(s.dc, 6, 1);
+    EXPECT_EQ(s.changed(RGB(255, 255, 255)), QRect(QPoint(1, 1), QPoint(5, 1)));
+    LineTo(s.dc, 6, 6);
+    EXPECT_EQ(s.at(6, 5), RGB(0, 0, 0));
+    EXPECT_EQ(s.at(6, 6), RGB(255, 255, 255));
+}
+
+TEST(GdiFigures, FillRectAndPixels) {
+    Surface s(8, 8);
+    HBRUSH b = CreateSolidBrush(RGB(1, 2, 3));
+    FillRect(s.dc, RECT{2, 2, 4, 5}, b);
+    EXPECT_EQ(s.changed(RGB(255, 255, 255)), QRect(QPoint(2, 2), QPoint(3, 4)));
+    EXPECT_EQ(SetPixel(s.dc, 7, 7, RGB(9, 9, 9)), RGB(9, 9, 9));
+    EXPECT_EQ(s.at(7, 7), RGB(9, 9, 9));
+    EXPECT_EQ(SetPixel(s.dc, 8, 0, 0), CLR_INVALID);
+    EXPECT_EQ(GetPixel(s.dc, -1, 0), CLR_INVALID);
+    DeleteObject(b);
+}
+
+TEST(GdiFigures, FocusRectDrawnTwiceIsGone) {
+    Surface s(10, 10, RGB(100, 100, 100));
+    DrawFocusRect(s.dc, RECT{1, 1, 9, 9});
+    EXPECT_NE(s.at(1, 1), RGB(100, 100, 100));
+    EXPECT_EQ(s.at(2, 1), RGB(100, 100, 100));
+    DrawFocusRect(s.dc, RECT{1, 1, 9, 9});
+    EXPECT_TRUE(s.changed(RGB(100, 100, 100)).isNull());
+}
+
+// ---- copies --------------------------------------------------------------------------------
+
+TEST(GdiCopies, AlphaBlendIsExact) {
+    struct Case { int alpha; COLORREF src, dst, expected; };
+    const Case cases[] = {
+        {255, RGB(200, 100, 50), RGB(0, 0, 0), RGB(200, 100, 50)},
+        {0, RGB(200, 100, 50), RGB(10, 20, 30), RGB(10, 20, 30)},
+        {128, RGB(255, 255, 255), RGB(0, 0, 0), RGB(128, 128, 128)},
+        {178, RGB(255, 0, 100), RGB(0, 255, 200), RGB(178, 77, 130)},
+        {76, RGB(255, 255, 255), RGB(0, 0, 0), RGB(76, 76, 76)},
+    };
+    for (const Case &c : cases) {
+        Surface src(4, 4, c.src), dst(4, 4, c.dst);
+        BLENDFUNCTION bf;
+        bf.SourceConstantAlpha = static_cast<std::uint8_t>(c.alpha);
+        ASSERT_EQ(AlphaBlend(dst.dc, 0, 0, 4, 4, src.dc, 0, 0, 4, 4, bf), TRUE);
+        EXPECT_EQ(dst.at(2, 2), c.expected) << "alpha " << c.alpha;
+    }
+}
+
+TEST(GdiCopies, AlphaBlendFailsForASourceBeyondItsSurface) {
+    Surface src(4, 4, RGB(255, 0, 0)), dst(4, 4, RGB(0, 0, 255));
+    BLENDFUNCTION bf;
+    EXPECT_EQ(AlphaBlend(dst.dc, 0, 0, 4, 4, src.dc, 1, 0, 4, 4, bf), FALSE);
+    EXPECT_EQ(dst.at(0, 0), RGB(0, 0, 255));
+    EXPECT_EQ(AlphaBlend(dst.dc, 0, 0, -4, 4, src.dc, 0, 0, 4, 4, bf), FALSE);
+}
+
+TEST(GdiCopies, StretchingPicksTheNearestPixel) {
+    Surface src(2, 1);
+    SetPixel(src.dc, 0, 0, RGB(255, 0, 0));
+    SetPixel(src.dc, 1, 0, RGB(0, 0, 255));
+    Surface dst(6, 2);
+    StretchBlt(dst.dc, 0, 0, 6, 2, src.dc, 0, 0, 2, 1, SRCCOPY);
+    for (int x = 0; x < 6; ++x)
+        EXPECT_EQ(dst.at(x, 1), x < 3 ? RGB(255, 0, 0) : RGB(0, 0, 255)) << x;
+    // A negative source width mirrors.
+    StretchBlt(dst.dc, 0, 0, 2, 1, src.dc, 1, 0, -2, 1, SRCCOPY);
+    EXPECT_EQ(dst.at(0, 0), RGB(0, 0, 255));
+    EXPECT_EQ(dst.at(1, 0), RGB(255, 0, 0));
+}
+
+TEST(GdiCopies, ColourKeyedCopyLeavesOutTheKey) {
+    const COLORREF magenta = RGB(255, 0, 255);
+    Surface src(3, 1, magenta);
+    SetPixel(src.dc, 1, 0, RGB(255, 0, 254)); // one off the key: copied
+    Surface dst(3, 1, RGB(0, 50, 0));
+    ASSERT_EQ(TransparentBlt(dst.dc, 0, 0, 3, 1, src.dc, 0, 0, 3, 1, magenta), TRUE);
+    EXPECT_EQ(dst.at(0, 0), RGB(0, 50, 0));
+    EXPECT_EQ(dst.at(1, 0), RGB(255, 0, 254));
+    EXPECT_EQ(dst.at(2, 0), RGB(0, 50, 0));
+}
+
+TEST(GdiCopies, RasterOperations) {
+    struct Case { std::uint32_t rop; COLORREF expected; };
+    const COLORREF s = RGB(0xF0, 0x0F, 0x55), d = RGB(0xCC, 0xCC, 0xCC);
+    const Case cases[] = {
+        {SRCCOPY, s}, {SRCAND, s & d}, {SRCPAINT, s | d}, {SRCINVERT, s ^ d},
+        {NOTSRCCOPY, ~s & 0xFFFFFF}, {DSTINVERT, ~d & 0xFFFFFF}, {BLACKNESS, 0}, {WHITENESS, 0xFFFFFF},
+    };
+    for (const Case &c : cases) {
+        Surface src(1, 1, s), dst(1, 1, d);
+        BitBlt(dst.dc, 0, 0, 1, 1, src.dc, 0, 0, c.rop);
+        EXPECT_EQ(dst.at(0, 0), c.expected) << std::hex << c.rop;
+    }
+}
+
+TEST(GdiCopies, CopyIsClippedToTheClipRegionAndTheSurfaces) {
+    Surface src(4, 4, RGB(255, 0, 0)), dst(6, 6);
+    HRGN clip = CreateRectRgn(0, 0, 2, 6);
+    SelectClipRgn(dst.dc, clip);
+    BitBlt(dst.dc, 0, 0, 6, 6, src.dc, 0, 0, SRCCOPY);
+    EXPECT_EQ(dst.changed(RGB(255, 255, 255)), QRect(QPoint(0, 0), QPoint(1, 3)));
+    SelectClipRgn(dst.dc, HRGN());
+    DeleteObject(clip);
+}
+
+// ---- text ----------------------------------------------------------------------------------
+
+namespace {
+HFONT MakeFont(int height, const char *face = "\xCB\xCE\xCC\xE5") { // "宋体" in GBK
+    LOGFONTA lf;
+    lf.lfHeight = height;
+    std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+    return CreateFontIndirectA(lf);
+}
+} // namespace
+
+TEST(GdiText, TextIsAnchoredAtItsTopLeftWithinItsExtent) {
+    Surface s(80, 40);
+    HFONT font = MakeFont(-12);
+    HFONT old = SelectObject(s.dc, font);
+    SetBkMode(s.dc, TRANSPARENT);
+    SIZE extent;
+    ASSERT_EQ(GetTextExtentPoint32A(s.dc, "Hg8", extent), TRUE);
+    EXPECT_GT(extent.cx, 10);
+    EXPECT_GE(extent.cy, 12);
+    TextOutA(s.dc, 10, 5, "Hg8");
+    QRect ink = s.changed(RGB(255, 255, 255));
+    ASSERT_FALSE(ink.isNull());
+    EXPECT_TRUE(QRect(10, 5, extent.cx, extent.cy).contains(ink)) << ink.x() << "," << ink.y();
+    EXPECT_LE(ink.top(), 5 + extent.cy / 2) << "the text hangs below its anchor, not above";
+    // Unantialiased: every pixel is the text colour or the background.
+    const QImage *img = DcImage(s.dc);
+    for (int y = 0; y < img->height(); ++y)
+        for (int x = 0; x < img->width(); ++x) {
+            QRgb p = img->pixel(x, y) & 0xFFFFFF;
+            ASSERT_TRUE(p == 0xFFFFFF || p == 0) << x << "," << y;
+        }
+    SelectObject(s.dc, old);
+    DeleteObject(font);
+}
+
+TEST(GdiText, OpaqueModeFillsTheCellBox) {
+    Surface s(80, 40);
+    HFONT font = MakeFont(-12);
+    HFONT old = SelectObject(s.dc, font);
+    SetBkColor(s.dc, RGB(0, 0, 255));
+    SIZE extent;
+    GetTextExtentPoint32A(s.dc, "ab", extent);
+    TextOutA(s.dc, 3, 4, "ab");
+    EXPECT_EQ(s.changed(RGB(255, 255, 255)), QRect(3, 4, extent.cx, extent.cy));
+    SelectObject(s.dc, old);
+    DeleteObject(font);
+}
+
+TEST(GdiText, ChineseFaceNamesDrawWithTheInstalledFontAndKeepTheirName) {
+    Surface s(60, 30);
+    HFONT font = MakeFont(-16);
+    LOGFONTA back;
+    ASSERT_EQ(GetObjectFont(font, back), TRUE);
+    EXPECT_STREQ(back.lfFaceName, "\xCB\xCE\xCC\xE5");
+    HFONT old = SelectObject(s.dc, font);
+    SetBkMode(s.dc, TRANSPARENT);
+    TextOutW(s.dc, 0, 0, u"计算");
+    EXPECT_FALSE(s.changed(RGB(255, 255, 255)).isNull());
+    SIZE a, w;
+    GetTextExtentPoint32A(s.dc, "\xBC\xC6", a); // "计"
+    GetTextExtentPoint32W(s.dc, u"计", w);
+    EXPECT_EQ(a.cx, w.cx);
+    EXPECT_GE(a.cx, 14);
+    SelectObject(s.dc, old);
+    DeleteObject(font);
+}
+
+TEST(GdiText, DrawTextMeasuresAndWraps) {
+    Surface s(100, 100);
+    HFONT font = MakeFont(-12);
+    HFONT old = SelectObject(s.dc, font);
+    TEXTMETRICA tm;
+    GetTextMetricsA(s.dc, tm);
+    RECT r{0, 0, 1000, 0};
+    int h = DrawTextA(s.dc, "one two", r, DT_CALCRECT | DT_SINGLELINE);
+    EXPECT_EQ(h, tm.tmHeight);
+    SIZE extent;
+    GetTextExtentPoint32A(s.dc, "one two", extent);
+    EXPECT_EQ(r.right, extent.cx);
+    // Wrapping at a width that holds one word gives two lines.
+    SIZE one;
+    GetTextExtentPoint32A(s.dc, "one", one);
+    RECT narrow{0, 0, one.cx + 2, 0};
+    EXPECT_EQ(DrawTextA(s.dc, "one two", narrow, DT_CALCRECT | DT_WORDBREAK), 2 * tm.tmHeight);
+    EXPECT_EQ(narrow.bottom, 2 * tm.tmHeight);
+    // "&&" is one ampersand; "&x" marks x and takes no width.
+    RECT a{0, 0, 1000, 0}, b{0, 0, 1000, 0};
+    DrawTextA(s.dc, "&Save", a, DT_CALCRECT | DT_SINGLELINE);
+    DrawTextA(s.dc, "Save", b, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    EXPECT_EQ(a.right, b.right);
+    SelectObject(s.dc, old);
+    DeleteObject(font);
+}
+
+// ---- regions -------------------------------------------------------------------------------
+
+TEST(GdiRegions, RectanglesExcludeTheirRightAndBottomEdge) {
+    HRGN r = CreateRectRgn(1, 1, 4, 3);
+    EXPECT_TRUE(PtInRegion(r, 1, 1));
+    EXPECT_TRUE(PtInRegion(r, 3, 2));
+    EXPECT_FALSE(PtInRegion(r, 4, 2));
+    EXPECT_FALSE(PtInRegion(r, 3, 3));
+    RECT box;
+    EXPECT_EQ(GetRgnBox(r, box), SIMPLEREGION);
+    EXPECT_EQ(box, (RECT{1, 1, 4, 3}));
+    DeleteObject(r);
+}
+
+TEST(GdiRegions, CombineAndRoundedCorners) {
+    HRGN a = CreateRectRgn(0, 0, 10, 10);
+    HRGN corner = CreateRectRgn(0, 0, 1, 1);
+    HRGN out = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(CombineRgn(out, a, corner, RGN_DIFF), COMPLEXREGION);
+    EXPECT_FALSE(PtInRegion(out, 0, 0));
+    EXPECT_TRUE(PtInRegion(out, 1, 0));
+    EXPECT_EQ(CombineRgn(out, a, corner, RGN_AND), SIMPLEREGION);
+    HRGN round = CreateRoundRectRgn(0, 0, 20, 20, 4, 4);
+    EXPECT_FALSE(PtInRegion(round, 0, 0));
+    EXPECT_TRUE(PtInRegion(round, 10, 0));
+    EXPECT_TRUE(PtInRegion(round, 19, 10));
+    EXPECT_FALSE(PtInRegion(round, 20, 10));
+    EXPECT_EQ(RegionArea(round).boundingRect(), QRect(0, 0, 20, 20));
+    HRGN ellipse = CreateEllipticRgn(0, 0, 10, 10);
+    EXPECT_TRUE(PtInRegion(ellipse, 5, 5));
+    EXPECT_FALSE(PtInRegion(ellipse, 0, 0));
+    for (HRGN h : {a, corner, out, round, ellipse})
+        DeleteObject(h);
+}
+
+// ---- pictures ------------------------------------------------------------------------------
+
+TEST(GdiPictures, LoadsBitmapsWithTheirHiMetricSize) {
+    QTemporaryDir dir;
+    QImage img(16, 8, QImage::Format_RGB32);
+    img.fill(qRgb(1, 2, 3));
+    const QString bmp = dir.filePath("a.bmp"), gif = dir.filePath("b.GIF");
+    ASSERT_TRUE(img.save(bmp, "BMP"));
+    Picture p;
+    ASSERT_EQ(LoadPictureFile(bmp.toStdString(), p), TRUE);
+    EXPECT_EQ(p.type, PICTYPE_BITMAP);
+    EXPECT_EQ(HiMetricToPixels(p.widthHiMetric), 16);
+    EXPECT_EQ(HiMetricToPixels(p.heightHiMetric), 8);
+    EXPECT_EQ(p.widthHiMetric, 423);
+    HDC dc = CreateCompatibleDC(HDC());
+    HBITMAP old = SelectObject(dc, p.handle);
+    EXPECT_EQ(GetPixel(dc, 15, 7), RGB(1, 2, 3));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(p.handle);
+    EXPECT_EQ(LoadPictureFile(dir.filePath("missing.jpg").toStdString(), p), FALSE);
+    EXPECT_EQ(p.type, PICTYPE_NONE);
+    EXPECT_EQ(LoadPictureFile("", p), TRUE);
+    EXPECT_FALSE(p.handle);
+}
+
+TEST(GdiPixels, DibRowsArePaddedBgr) {
+    Surface s(3, 2);
+    SetPixel(s.dc, 0, 0, RGB(10, 20, 30));
+    std::string rows;
+    ASSERT_EQ(GetDibRows24(s.dc, 0, 0, 3, 2, rows), 2);
+    ASSERT_EQ(rows.size(), 24u); // 9 bytes padded to 12, two rows
+    EXPECT_EQ(static_cast<unsigned char>(rows[0]), 30);
+    EXPECT_EQ(static_cast<unsigned char>(rows[2]), 10);
+    rows[12] = 1; rows[13] = 2; rows[14] = 3;
+    ASSERT_EQ(SetDibRows24(s.dc, 0, 0, 3, 2, rows), 2);
+    EXPECT_EQ(s.at(0, 1), RGB(3, 2, 1));
+}
