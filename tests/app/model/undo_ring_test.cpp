@@ -1,0 +1,241 @@
+#include "app/model/undo_ring.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace app {
+namespace {
+
+class RecordingToolbar : public UndoToolbar {
+public:
+    std::vector<std::string> calls;
+    void SetUndoEnabled(bool enabled) override { calls.push_back(enabled ? "undo on" : "undo off"); }
+    void SetRedoEnabled(bool enabled) override { calls.push_back(enabled ? "redo on" : "redo off"); }
+};
+
+std::u16string Number(int n) {
+    const std::string s = std::to_string(n);
+    return std::u16string(s.begin(), s.end());
+}
+
+class UndoRingTest : public ::testing::Test {
+protected:
+    UndoRingTest() {
+        live.FirstLine = live.CursorLine = live.CursorColumn = 1;
+        ring.SetToolbar(&toolbar);
+    }
+    // Typing one character: a snapshot, then the change.
+    void Type(char16_t ch) {
+        ring.为后退保存设置(live);
+        live.Lines[1] += ch;
+        live.CursorColumn += 1;
+    }
+
+    EditorState live;
+    UndoRing ring;
+    RecordingToolbar toolbar;
+};
+
+TEST_F(UndoRingTest, UndoStoresTheLiveStateThenStepsBack) {
+    Type(u'1');
+    Type(u'2');
+    Type(u'3');
+    EXPECT_EQ(ring.UndoPosition(), 3);
+    EXPECT_TRUE(ring.UndoEnabled());
+    EXPECT_FALSE(ring.RedoEnabled());
+
+    EXPECT_TRUE(ring.撤消(live));
+    EXPECT_EQ(live.Lines[1], u"12");
+    EXPECT_EQ(live.CursorColumn, 3);
+    EXPECT_EQ(ring.UndoTop(), 4) << "the live 123 went to slot 4";
+    EXPECT_TRUE(ring.UndoCurrentSaved());
+    EXPECT_TRUE(ring.UndoEnabled());
+    EXPECT_TRUE(ring.RedoEnabled());
+
+    EXPECT_TRUE(ring.撤消(live));
+    EXPECT_EQ(live.Lines[1], u"1");
+    EXPECT_TRUE(ring.撤消(live));
+    EXPECT_EQ(live.Lines[1], u"");
+    EXPECT_FALSE(ring.UndoEnabled());
+
+    EXPECT_FALSE(ring.撤消(live)) << "a fourth undo changes nothing";
+    EXPECT_EQ(live.Lines[1], u"");
+    EXPECT_EQ(ring.UndoPosition(), 1);
+}
+
+TEST_F(UndoRingTest, RedoReturnsToTheStateBeforeTheFirstUndo) {
+    Type(u'1');
+    Type(u'2');
+    Type(u'3');
+    live.Select(1, 1, 3, 1);
+    const EditorState before = live;
+    for (int i = 0; i < 3; ++i)
+        ring.撤消(live);
+
+    EXPECT_TRUE(ring.重做(live));
+    EXPECT_EQ(live.Lines[1], u"1");
+    EXPECT_TRUE(ring.RedoEnabled());
+    EXPECT_TRUE(ring.重做(live));
+    EXPECT_EQ(live.Lines[1], u"12");
+    EXPECT_TRUE(ring.重做(live));
+    EXPECT_EQ(live, before);
+    EXPECT_FALSE(ring.RedoEnabled());
+    EXPECT_TRUE(ring.UndoEnabled());
+    EXPECT_FALSE(ring.重做(live));
+}
+
+TEST_F(UndoRingTest, ANewSnapshotAfterUndoDropsTheRedoHistory) {
+    Type(u'1');
+    Type(u'2');
+    ring.撤消(live);  // back to "1"
+    ASSERT_EQ(ring.UndoPosition(), 2);
+    Type(u'x');
+    EXPECT_EQ(ring.UndoPosition(), 3);
+    EXPECT_EQ(ring.UndoTop(), 3);
+    EXPECT_FALSE(ring.UndoCurrentSaved());
+    EXPECT_FALSE(ring.RedoEnabled());
+    EXPECT_FALSE(ring.重做(live));
+    EXPECT_EQ(live.Lines[1], u"1x");
+
+    EXPECT_TRUE(ring.撤消(live));
+    EXPECT_EQ(live.Lines[1], u"1");
+    EXPECT_TRUE(ring.重做(live));
+    EXPECT_EQ(live.Lines[1], u"1x");
+}
+
+TEST_F(UndoRingTest, UndoWithoutAnySnapshotOnlySavesTheLiveState) {
+    live.Lines[3] = u"kept";
+    EXPECT_FALSE(ring.撤消(live));
+    EXPECT_EQ(ring.UndoPosition(), 1);
+    EXPECT_EQ(ring.UndoTop(), 1);
+    EXPECT_EQ(toolbar.calls, (std::vector<std::string>{"undo off", "redo on"}));
+    toolbar.calls.clear();
+    EXPECT_FALSE(ring.重做(live));
+    EXPECT_EQ(toolbar.calls, (std::vector<std::string>{"redo off", "undo on"}));
+    EXPECT_EQ(live.Lines[3], u"kept");
+}
+
+TEST_F(UndoRingTest, ToolbarFollowsEachStep) {
+    Type(u'a');
+    EXPECT_EQ(toolbar.calls, (std::vector<std::string>{"undo on", "redo off"}));
+    toolbar.calls.clear();
+    Type(u'b');
+    ring.撤消(live);
+    ring.重做(live);
+    EXPECT_EQ(toolbar.calls,
+              (std::vector<std::string>{"undo on", "redo off", "redo on", "redo off", "undo on"}));
+}
+
+TEST_F(UndoRingTest, OverflowKeepsTheNewestHundred) {
+    for (int i = 1; i <= 131; ++i) {
+        live.Lines[1] = Number(i);
+        ring.为后退保存设置(live);
+        if (i == 130) {
+            EXPECT_EQ(ring.UndoPosition(), 130);
+        }
+    }
+    EXPECT_EQ(ring.UndoPosition(), 101);
+    EXPECT_EQ(ring.UndoTop(), 101);
+
+    live.Lines[1] = u"live";
+    for (int i = 0; i < 101; ++i)
+        ASSERT_TRUE(ring.撤消(live)) << i;
+    EXPECT_EQ(live.Lines[1], u"31") << "slot 1 holds the oldest snapshot kept";
+    EXPECT_FALSE(ring.UndoEnabled());
+    EXPECT_FALSE(ring.撤消(live));
+
+    for (int i = 0; i < 101; ++i)
+        ring.重做(live);
+    EXPECT_EQ(live.Lines[1], u"live");
+}
+
+TEST_F(UndoRingTest, SnapshotsHoldTheWholeEditorState) {
+    for (int k = 1; k <= 1000; ++k)
+        live.Lines[static_cast<std::size_t>(k)] = Number(k * 7);
+    live.WindowLeft = 1.5f;
+    live.WindowTop = 2;
+    live.WindowHeight = 3;
+    live.WindowWidth = 4;
+    live.FirstColumn = 5;
+    live.FirstLine = 6;
+    live.CursorColumn = 7;
+    live.CursorLine = 8;
+    live.Select(9, 10, 11, 12);
+    const EditorState saved = live;
+    ring.为后退保存设置(live);
+
+    for (int k = 1; k <= 1000; k += 3)
+        live.Lines[static_cast<std::size_t>(k)] = u"changed";
+    live.Lines[2].clear();
+    live.FirstLine = 60;
+    live.ClearSelection();
+    live.WindowWidth = 40;
+    ring.撤消(live);
+    EXPECT_EQ(live, saved);
+}
+
+// The ring against a plain one that copies the whole state into every slot, over random edits,
+// snapshots, undos and redos: sharing unchanged lines must never show in what comes back.
+TEST_F(UndoRingTest, SharedLinesRestoreExactlyWhatACopyingRingWould) {
+    struct CopyingRing {
+        std::vector<EditorState> slots = std::vector<EditorState>(UndoRing::kSlots);
+        int position = 0, top = 0;
+        bool saved = false;
+        void Save(const EditorState &s) {
+            if (++position > 130) {
+                for (int k = 1; k <= 100; ++k)
+                    slots[static_cast<std::size_t>(k)] = slots[static_cast<std::size_t>(k + 30)];
+                position = 101;
+            }
+            top = position;
+            slots[static_cast<std::size_t>(position)] = s;
+            saved = false;
+        }
+        void Undo(EditorState &s) {
+            if (position == top && !saved) {
+                saved = true;
+                top = ++position;
+                slots[static_cast<std::size_t>(position)] = s;
+            }
+            if (position > 1)
+                s = slots[static_cast<std::size_t>(--position)];
+        }
+        void Redo(EditorState &s) {
+            if (position < top)
+                s = slots[static_cast<std::size_t>(++position)];
+        }
+    } copying;
+
+    std::mt19937 random(7);
+    EditorState mirror = live;
+    for (int step = 0; step < 3000; ++step) {
+        const unsigned op = random() % 10;
+        if (op < 5) {
+            ring.为后退保存设置(live);
+            copying.Save(mirror);
+            // Change a few lines, sometimes back to an earlier text, sometimes to empty.
+            for (unsigned n = random() % 3 + 1; n > 0; --n) {
+                std::size_t k = random() % 20 + 1;
+                std::u16string text = random() % 4 == 0 ? std::u16string() : Number(static_cast<int>(random() % 5));
+                live.Lines[k] = text;
+                mirror.Lines[k] = text;
+            }
+            live.CursorLine = mirror.CursorLine = static_cast<int32_t>(random() % 20 + 1);
+        } else if (op < 8) {
+            ring.撤消(live);
+            copying.Undo(mirror);
+        } else {
+            ring.重做(live);
+            copying.Redo(mirror);
+        }
+        ASSERT_EQ(live, mirror) << "step " << step;
+        ASSERT_EQ(ring.UndoPosition(), copying.position);
+        ASSERT_EQ(ring.UndoTop(), copying.top);
+    }
+}
+
+} // namespace
+} // namespace app
