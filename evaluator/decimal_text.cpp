@@ -68,20 +68,28 @@ Operand Parse(const std::u16string &trimmed) {
     return op;
 }
 
-std::u16string ToText(const std::string &ascii) {
-    return std::u16string(ascii.begin(), ascii.end());
-}
-
 // Digits with the point before the last `fractionDigits` of them, brought into normal form.
-std::u16string Finish(std::string digits, std::size_t fractionDigits, bool negative) {
-    if (fractionDigits > 0) {
-        if (digits.size() <= fractionDigits)
-            digits.insert(0, fractionDigits - digits.size() + 1, '0');
-        digits.insert(digits.size() - fractionDigits, 1, '.');
+std::u16string Finish(const std::string &digits, std::size_t fractionDigits, bool negative) {
+    std::u16string text;
+    if (negative)
+        text += u'-';
+    const std::size_t start = text.size();
+    if (fractionDigits == 0) {
+        text.append(digits.begin(), digits.end());
+    } else {
+        const std::size_t whole = digits.size() > fractionDigits ? digits.size() - fractionDigits : 0;
+        if (whole == 0)
+            text += u'0';
+        text.append(digits.begin(), digits.begin() + static_cast<std::ptrdiff_t>(whole));
+        text += u'.';
+        if (digits.size() < fractionDigits)
+            text.append(fractionDigits - digits.size(), u'0');
+        text.append(digits.begin() + static_cast<std::ptrdiff_t>(whole), digits.end());
     }
-    CheckLength(digits.size() + (negative ? 1 : 0));
-    std::u16string result = TrimDecimalZeros(ToText(digits));
-    return negative ? u"-" + result : result;
+    CheckLength(text.size());
+    if (!negative)
+        return TrimDecimalZeros(text);
+    return u"-" + TrimDecimalZeros(text.substr(start));
 }
 
 // Both magnitudes as digit texts of equal length with the point at the same place (the point
@@ -116,7 +124,7 @@ std::u16string AddMagnitudes(const Operand &a, const Operand &b, bool negative) 
         sum[0] = '1';
     else
         sum.erase(0, 1);
-    return Finish(std::move(sum), fraction, negative);
+    return Finish(sum, fraction, negative);
 }
 
 // a − b on magnitudes.
@@ -137,7 +145,7 @@ std::u16string SubtractMagnitudes(const Operand &a, const Operand &b) {
         borrow = d < 0;
         difference[i] = static_cast<char>('0' + d + (borrow ? 10 : 0));
     }
-    return Finish(std::move(difference), fraction, negative);
+    return Finish(difference, fraction, negative);
 }
 
 Operand Prepare(const std::u16string &text) {
@@ -179,10 +187,10 @@ Limbs FromDigits(const std::string &digits) {
     return v;
 }
 
-// The digits of v, without leading zeros ("" for zero).
+// The digits of v, without leading zeros ("0" for zero).
 std::string ToDigits(const Limbs &v) {
     if (v.empty())
-        return {};
+        return std::string(1, '0');
     std::string s = std::to_string(v.back());
     s.reserve(v.size() * 9);
     for (std::size_t i = v.size() - 1; i-- > 0;) {
@@ -381,9 +389,7 @@ std::u16string MultiplyDecimal(const std::u16string &a, const std::u16string &b)
     CheckLength(xd.size() + yd.size());
     std::size_t fraction = x.fraction.size() + y.fraction.size();
     std::string product = ToDigits(Multiply(FromDigits(xd), FromDigits(yd)));
-    if (product.empty())
-        product = "0";
-    return Finish(std::move(product), fraction, negative);
+    return Finish(product, fraction, negative);
 }
 
 std::u16string DivideDecimal(const std::u16string &a, const std::u16string &b) {
@@ -437,9 +443,7 @@ std::u16string DivideDecimal(const std::u16string &a, const std::u16string &b) {
     // An exact quotient carries zeros in the places that the division never reached; the
     // normal form drops them.
     std::string digits = ToDigits(quotient);
-    if (digits.empty())
-        digits = "0";
-    return Finish(std::move(digits), fraction + kDivisionPlaces, negative);
+    return Finish(digits, fraction + kDivisionPlaces, negative);
 }
 
 std::u16string PowerValue(const std::u16string &a, const std::u16string &b) {
