@@ -38,13 +38,17 @@ bool Holds(std::u16string_view text, std::u16string_view part) {
     return text.find(part) != std::u16string_view::npos;
 }
 
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
 
 bool IsOperandCharacter(char16_t c) {
     return IsDigit(c) || c == u'.' || c == u',' || c == u'\'' || c == u' ';
 }
 
-bool IsHexDigit(char16_t c) { return IsDigit(c) || (c >= u'A' && c <= u'F'); }
+bool IsHexDigit(char16_t c) {
+    return IsDigit(c) || (c >= u'A' && c <= u'F');
+}
 
 void CheckLength(const std::u16string &text) {
     if (text.size() > kMaxWorkingLength)
@@ -80,14 +84,14 @@ struct BuiltIn {
 };
 
 constexpr BuiltIn kBuiltIns[] = {
-    {u"SIN", Routine::Scalar},      {u"COS", Routine::Scalar},      {u"TAN", Routine::Scalar},
-    {u"LOG", Routine::Scalar},      {u"ABS", Routine::Scalar},      {u"ATN", Routine::Scalar},
-    {u"EXP", Routine::Scalar},      {u"FIX", Routine::Scalar},      {u"INT", Routine::Scalar},
-    {u"SGN", Routine::Scalar},      {u"SQR", Routine::Scalar},      {u"WDA", Routine::Weekday},
-    {u"DAD", Routine::AddDays},     {u"DDF", Routine::DaysBetween}, {u"PJS", Routine::Average},
-    {u"MXS", Routine::Divisor},     {u"MIS", Routine::Multiple},    {u"RSD", Routine::TwentyFour},
-    {u"HEX", Routine::ToHex},       {u"OCT", Routine::ToOctal},     {u"BYT", Routine::ToBinary},
-    {u"HEF", Routine::FromHex},     {u"OCF", Routine::FromOctal},   {u"BYF", Routine::FromBinary},
+    {u"SIN", Routine::Scalar},  {u"COS", Routine::Scalar},      {u"TAN", Routine::Scalar},
+    {u"LOG", Routine::Scalar},  {u"ABS", Routine::Scalar},      {u"ATN", Routine::Scalar},
+    {u"EXP", Routine::Scalar},  {u"FIX", Routine::Scalar},      {u"INT", Routine::Scalar},
+    {u"SGN", Routine::Scalar},  {u"SQR", Routine::Scalar},      {u"WDA", Routine::Weekday},
+    {u"DAD", Routine::AddDays}, {u"DDF", Routine::DaysBetween}, {u"PJS", Routine::Average},
+    {u"MXS", Routine::Divisor}, {u"MIS", Routine::Multiple},    {u"RSD", Routine::TwentyFour},
+    {u"HEX", Routine::ToHex},   {u"OCT", Routine::ToOctal},     {u"BYT", Routine::ToBinary},
+    {u"HEF", Routine::FromHex}, {u"OCF", Routine::FromOctal},   {u"BYF", Routine::FromBinary},
 };
 
 const BuiltIn *FindBuiltIn(std::u16string_view name) {
@@ -107,20 +111,34 @@ std::u16string CallRoutine(const BuiltIn &builtIn, std::u16string_view argumentV
     }
     const std::u16string argument(argumentView);
     switch (builtIn.routine) {
-    case Routine::Weekday: return WeekdayOf(argument);
-    case Routine::AddDays: return AddDays(argument);
-    case Routine::DaysBetween: return DaysBetween(argument);
-    case Routine::Average: return AverageOf(argument);
-    case Routine::Divisor: return GreatestCommonDivisor(argument);
-    case Routine::Multiple: return LeastCommonMultiple(argument);
-    case Routine::TwentyFour: return SolveTwentyFour(argument);
-    case Routine::ToHex: return DecimalToBase(argument, 16);
-    case Routine::ToOctal: return DecimalToBase(argument, 8);
-    case Routine::ToBinary: return DecimalToBase(argument, 2);
-    case Routine::FromHex: return BaseToDecimal(argument, 16);
-    case Routine::FromOctal: return BaseToDecimal(argument, 8);
-    case Routine::FromBinary: return BaseToDecimal(argument, 2);
-    case Routine::Scalar: break;
+    case Routine::Weekday:
+        return WeekdayOf(argument);
+    case Routine::AddDays:
+        return AddDays(argument);
+    case Routine::DaysBetween:
+        return DaysBetween(argument);
+    case Routine::Average:
+        return AverageOf(argument);
+    case Routine::Divisor:
+        return GreatestCommonDivisor(argument);
+    case Routine::Multiple:
+        return LeastCommonMultiple(argument);
+    case Routine::TwentyFour:
+        return SolveTwentyFour(argument);
+    case Routine::ToHex:
+        return DecimalToBase(argument, 16);
+    case Routine::ToOctal:
+        return DecimalToBase(argument, 8);
+    case Routine::ToBinary:
+        return DecimalToBase(argument, 2);
+    case Routine::FromHex:
+        return BaseToDecimal(argument, 16);
+    case Routine::FromOctal:
+        return BaseToDecimal(argument, 8);
+    case Routine::FromBinary:
+        return BaseToDecimal(argument, 2);
+    case Routine::Scalar:
+        break;
     }
     return argument;
 }

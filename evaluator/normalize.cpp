@@ -21,50 +21,74 @@ char16_t NormalizedCharacter(char16_t c) {
     else if (c == 0x3000)
         return u' ';
     switch (c) {
-    case 0: case 13: case 10: case 9: case 8:
+    case 0:
+    case 13:
+    case 10:
+    case 9:
+    case 8:
         return 0;
-    case u'[': case u'{':
+    case u'[':
+    case u'{':
         return u'(';
-    case u']': case u'}':
+    case u']':
+    case u'}':
         return u')';
     case u'加':
         return u'+';
-    case u'减': case u'_':
+    case u'减':
+    case u'_':
         return u'-';
-    case u'乘': case u'×':
+    case u'乘':
+    case u'×':
         return u'*';
-    case u'除': case u'\\': case u'÷':
+    case u'除':
+    case u'\\':
+    case u'÷':
         return u'/';
     case u'零':
         return u'0';
-    case u'一': case u'壹':
+    case u'一':
+    case u'壹':
         return u'1';
-    case u'二': case u'贰':
+    case u'二':
+    case u'贰':
         return u'2';
-    case u'三': case u'叁':
+    case u'三':
+    case u'叁':
         return u'3';
-    case u'四': case u'肆':
+    case u'四':
+    case u'肆':
         return u'4';
-    case u'五': case u'伍':
+    case u'五':
+    case u'伍':
         return u'5';
-    case u'六': case u'陆':
+    case u'六':
+    case u'陆':
         return u'6';
-    case u'七': case u'柒':
+    case u'七':
+    case u'柒':
         return u'7';
-    case u'八': case u'捌':
+    case u'八':
+    case u'捌':
         return u'8';
-    case u'九': case u'玖':
+    case u'九':
+    case u'玖':
         return u'9';
-    case u'点': case u'、': case u'。':
+    case u'点':
+    case u'、':
+    case u'。':
         return u'.';
-    case u'“': case u'”':
+    case u'“':
+    case u'”':
         return u'\'';
     default:
         return c;
     }
 }
 
-bool IsCapital(char16_t c) { return c >= u'A' && c <= u'Z'; }
+bool IsCapital(char16_t c) {
+    return c >= u'A' && c <= u'Z';
+}
 
 // The parameter error of the entry: its first three characters as stored.
 std::u16string ParameterError(const std::u16string &entry) {
@@ -88,7 +112,10 @@ Expansion ExpandUserFunctions(std::u16string &text, const NameList &names) {
     Expansion result;
     const int count = names.Count();
     for (int v = static_cast<int>(text.size()); v >= 1; --v) {
-        const std::u16string_view window = std::u16string_view(text).substr(static_cast<std::size_t>(v - 1), 3);
+        const std::u16string_view window =
+            std::u16string_view(text).substr(static_cast<std::size_t>(v - 1), 3);
+        if (!names.MayStartName(window[0]))
+            continue;
         int found = 0;
         for (int i = 1; i <= count; ++i) {
             if (names.Name(i) == window) {

@@ -84,6 +84,18 @@ NameList::NameList(const FunctionTable &table) : table_(table), count_(UserFunct
     for (int i = 1; i <= known; ++i) {
         const std::u16string &entry = table[static_cast<std::size_t>(i)];
         names_.push_back(platform::text::UpperCase(std::u16string_view(entry).substr(0, 3)));
+        const std::u16string &name = names_.back();
+        if (name.empty())
+            continue;
+        if (name[0] < 128)
+            asciiStarts_[name[0] / 64] |= std::uint64_t{1} << (name[0] % 64);
+        else
+            otherStarts_ = true;
+    }
+    // A count beyond the table makes every lookup run past its end.
+    if (count_ > known) {
+        otherStarts_ = true;
+        asciiStarts_[0] = asciiStarts_[1] = ~std::uint64_t{0};
     }
 }
 
@@ -118,8 +130,7 @@ bool NameList::Contains(std::u16string_view probe) const {
 }
 
 bool IsConstantAt(std::u16string_view text, int p, int length, const NameList &names) {
-    return NameOrOperatorBefore(text, p, p - 4, p > 4, names) &&
-           AfterProbe(text, p, length).In(kOperatorSet);
+    return NameOrOperatorBefore(text, p, p - 4, p > 4, names) && AfterProbe(text, p, length).In(kOperatorSet);
 }
 
 bool IsFunctionAt(std::u16string_view text, int p, int length, const NameList &names) {

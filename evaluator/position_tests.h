@@ -3,6 +3,7 @@
 // separators. Positions are 1-based, as in the working text of the pipeline.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,7 @@ int UserFunctionCount(const FunctionTable &table);
 class NameList {
   public:
     explicit NameList(const FunctionTable &table);
+    explicit NameList(FunctionTable &&) = delete; // holds the table by reference
 
     // The count of element 0 (may exceed the table; then Entry and Name fail past its end).
     int Count() const { return count_; }
@@ -38,11 +40,17 @@ class NameList {
     std::u16string_view Text() const;
     // Whether the probe occurs in the name list as a substring.
     bool Contains(std::u16string_view probe) const;
+    // False when no user name starts with the character (a quick test before Name).
+    bool MayStartName(char16_t c) const {
+        return c < 128 ? (asciiStarts_[c / 64] >> (c % 64)) & 1 : otherStarts_;
+    }
 
   private:
     const FunctionTable &table_;
     int count_ = 0;
     std::vector<std::u16string> names_; // names of the entries that exist, 1..min(count, size-1)
+    std::uint64_t asciiStarts_[2]{};    // first characters of the user names below 128
+    bool otherStarts_ = false;          // some user name starts with another character
     mutable std::u16string text_;
     mutable bool built_ = false;
 };
