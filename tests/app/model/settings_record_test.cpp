@@ -325,7 +325,7 @@ const ClampCase kClampCases[] = {
      [](auto &r) { EXPECT_EQ(r.WindowTransparency, 0); }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, SettingsClamp, ::testing::ValuesIn(kClampCases),
+INSTANTIATE_TEST_SUITE_P(Load, SettingsClamp, ::testing::ValuesIn(kClampCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // --- short, damaged and over-long ---------------------------------------------------------------
