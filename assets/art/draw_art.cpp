@@ -687,6 +687,13 @@ int main(int argc, char **argv) {
     ok &= Save(DrawToolbar(), out + "/main_toolbar.bmp", "BMP");
     ok &= Save(DrawIcon(32), out + "/window_icon.png", "PNG");
     ok &= Save(DrawIcon(16), out + "/window_icon_16.png", "PNG");
+    // The caption draws the icon colour-keyed: its transparent part in the key colour, its
+    // soft edge blended over a caption blue-grey.
+    for (int size : {16, 32}) {
+        QImage keyed = Blank(size, size);
+        Flatten(keyed, 0, 0, DrawIcon(size), QColor(0x8f, 0xa4, 0xbc));
+        ok &= Save(keyed, out + (size == 16 ? "/window_icon_key_16.bmp" : "/window_icon_key.bmp"), "BMP");
+    }
     ok &= Save(Sky(), bg + "/sky.jpg", "JPG", 88);
     ok &= Save(Dawn(), bg + "/dawn.jpg", "JPG", 88);
     ok &= Save(InkHills(), bg + "/ink_hills.jpg", "JPG", 88);
