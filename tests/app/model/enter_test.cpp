@@ -528,3 +528,66 @@ TEST_F(EnterKey, EvaluationResetsTheEmptyEnterCountAndOtherKeysDoNot) {
 
 } // namespace
 } // namespace app
+
+namespace app {
+namespace {
+
+// The same key with the calculator's own evaluator behind it.
+class EvaluatorHost : public testing::RecordingHost {
+public:
+    explicit EvaluatorHost(const 计算::FunctionTable &functions) : functions_(functions) {}
+    std::u16string Evaluate(const std::u16string &expression) override {
+        evaluated.push_back(expression);
+        return 计算::EvaluateExpression(expression, functions_);
+    }
+
+private:
+    const 计算::FunctionTable &functions_;
+};
+
+class EnterWithEvaluator : public ::testing::Test, protected PadFixture {
+protected:
+    EvaluatorHost realHost{record.CustomFunctions};
+    std::u16string EvaluateLine(std::u16string text) {
+        SetLine(1, text);
+        PutCursor(1, static_cast<int32_t>(text.size()) + 1);
+        int16_t code = 13;
+        Picture1_KeyPress(code, record, editor, emptyEnterCount, realHost);
+        return record.Lines[1];
+    }
+};
+
+TEST_F(EnterWithEvaluator, CutsAndRoundsRealResults) {
+    record.DecimalPlaces = 24;
+    EXPECT_EQ(EvaluateLine(u"10/3"), u"10/3=3.333333333333333333333333");
+    record.DecimalPlaces = 2;
+    record.RoundDecimals = true;
+    EXPECT_EQ(EvaluateLine(u"2.675"), u"2.675=2.68");
+    EXPECT_EQ(EvaluateLine(u"-2.675"), u"-2.675=-2.68");
+    EXPECT_EQ(EvaluateLine(u"9.996"), u"9.996=10");
+    record.DecimalPlaces = 0;
+    EXPECT_EQ(EvaluateLine(u"0.5"), u"0.5=1");
+}
+
+TEST_F(EnterWithEvaluator, TwentyFourListingKeepsAllItsLines) {
+    SetLine(2, u"below");
+    const std::u16string result = 计算::EvaluateExpression(u"rsd(1,2,3,4)", record.CustomFunctions);
+    std::vector<std::u16string> pieces;
+    for (std::size_t start = 0;;) {
+        std::size_t end = result.find(u"\r\n", start);
+        pieces.push_back(result.substr(start, end == std::u16string::npos ? end : end - start));
+        if (end == std::u16string::npos) break;
+        start = end + 2;
+    }
+    ASSERT_GT(pieces.size(), 2u);
+    EvaluateLine(u"rsd(1,2,3,4)");
+    EXPECT_EQ(record.Lines[1], u"rsd(1,2,3,4)=" + pieces[0]);
+    for (std::size_t i = 1; i < pieces.size(); ++i) EXPECT_EQ(record.Lines[1 + i], pieces[i]) << i;
+    const int32_t m = static_cast<int32_t>(pieces.size());
+    EXPECT_EQ(record.Lines[1 + m], u"");
+    EXPECT_EQ(record.Lines[2 + m], u"below");
+    EXPECT_EQ(record.CursorLine, 1 + m);
+}
+
+} // namespace
+} // namespace app
