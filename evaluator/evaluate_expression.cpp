@@ -97,6 +97,27 @@ constexpr BuiltIn kBuiltIns[] = {
 const BuiltIn *FindBuiltIn(std::u16string_view name) {
     if (name.size() != 3)
         return nullptr;
+    switch (name[0]) { // the first letters of the names: most positions end here
+    case u'S':
+    case u'C':
+    case u'T':
+    case u'L':
+    case u'A':
+    case u'E':
+    case u'F':
+    case u'I':
+    case u'W':
+    case u'D':
+    case u'P':
+    case u'M':
+    case u'R':
+    case u'H':
+    case u'O':
+    case u'B':
+        break;
+    default:
+        return nullptr;
+    }
     for (const BuiltIn &builtIn : kBuiltIns)
         if (builtIn.name == name)
             return &builtIn;
