@@ -46,26 +46,33 @@ struct Operand {
     std::string fraction;
 };
 
+std::string DigitsOf(const char16_t *begin, const char16_t *end) {
+    std::string digits(static_cast<std::size_t>(end - begin), '0');
+    char *out = digits.data();
+    for (const char16_t *p = begin; p != end; ++p, ++out)
+        if (*p >= u'0' && *p <= u'9')
+            *out = static_cast<char>(*p);
+    return digits;
+}
+
 Operand Parse(const std::u16string &trimmed) {
     Operand op;
-    std::size_t i = 0;
-    if (!trimmed.empty() && trimmed[0] == u'-') {
+    const char16_t *p = trimmed.data(), *end = p + trimmed.size();
+    if (p != end && *p == u'-') {
         op.negative = true;
-        i = 1;
+        ++p;
     }
-    std::string *target = &op.whole;
-    for (; i < trimmed.size(); ++i) {
-        char16_t ch = trimmed[i];
-        if (ch == u'.') {
-            if (op.hasPoint)
-                break;
-            op.hasPoint = true;
-            target = &op.fraction;
-            continue;
-        }
-        target->push_back(ch >= u'0' && ch <= u'9' ? static_cast<char>(ch) : '0');
+    const char16_t *point = std::find(p, end, u'.');
+    op.whole = DigitsOf(p, point);
+    if (point != end) {
+        op.hasPoint = true;
+        op.fraction = DigitsOf(point + 1, std::find(point + 1, end, u'.'));
     }
     return op;
+}
+
+bool HasNonZeroDigit(const std::string &digits) {
+    return digits.find_first_not_of('0') != std::string::npos;
 }
 
 // Digits with the point before the last `fractionDigits` of them, brought into normal form.
@@ -331,10 +338,6 @@ void DivMod(const Limbs &u, const Limbs &v, Limbs &quotient, Limbs &remainder) {
     remainder = std::move(un);
 }
 
-bool HasNonZeroDigit(const std::u16string &t) {
-    return std::any_of(t.begin(), t.end(), [](char16_t c) { return c >= u'1' && c <= u'9'; });
-}
-
 std::optional<double> PowerOperand(const std::u16string &text) {
     return platform::text::ToDouble(text);
 }
@@ -400,8 +403,7 @@ std::u16string DivideDecimal(const std::u16string &a, const std::u16string &b) {
     CheckLength(ta.size());
     CheckLength(tb.size());
     Operand x = Parse(ta), y = Parse(tb);
-    if (tb.empty() || !HasNonZeroDigit(std::u16string(y.whole.begin(), y.whole.end()) +
-                                       std::u16string(y.fraction.begin(), y.fraction.end())))
+    if (tb.empty() || (!HasNonZeroDigit(y.whole) && !HasNonZeroDigit(y.fraction)))
         return u"错误：除数不能为零";
     bool negative = x.negative != y.negative;
 
@@ -424,8 +426,10 @@ std::u16string DivideDecimal(const std::u16string &a, const std::u16string &b) {
     // × 10^203
     Limbs shifted(kDivisionPlaces / 9, 0);
     shifted.insert(shifted.end(), numerator.begin(), numerator.end());
+    std::uint32_t power = 1;
     for (std::size_t i = 0; i < kDivisionPlaces % 9; ++i)
-        MultiplySmall(shifted, 10);
+        power *= 10;
+    MultiplySmall(shifted, power);
     Normalize(shifted);
     Limbs quotient, remainder;
     DivMod(shifted, FromDigits(divisor), quotient, remainder);
