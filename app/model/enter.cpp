@@ -20,10 +20,10 @@ struct ArgumentCount {
 
 // The largest number of arguments of each built-in function, as the parameter window asks.
 constexpr ArgumentCount kBuiltInArgumentCounts[] = {
-    {u"SIN", 1}, {u"COS", 1}, {u"TAN", 1}, {u"LOG", 1}, {u"ABS", 1}, {u"ATN", 1},
-    {u"EXP", 1}, {u"FIX", 1}, {u"INT", 1}, {u"SGN", 1}, {u"SQR", 1},
-    {u"HEX", 1}, {u"OCT", 1}, {u"BYT", 1}, {u"HEF", 1}, {u"OCF", 1}, {u"BYF", 1},
-    {u"WDA", 3}, {u"DAD", 4}, {u"DDF", 6}, {u"PJS", 10000}, {u"MXS", 1000}, {u"MIS", 1000}, {u"RSD", 4},
+    {u"SIN", 1}, {u"COS", 1}, {u"TAN", 1},     {u"LOG", 1},    {u"ABS", 1},    {u"ATN", 1},
+    {u"EXP", 1}, {u"FIX", 1}, {u"INT", 1},     {u"SGN", 1},    {u"SQR", 1},    {u"HEX", 1},
+    {u"OCT", 1}, {u"BYT", 1}, {u"HEF", 1},     {u"OCF", 1},    {u"BYF", 1},    {u"WDA", 3},
+    {u"DAD", 4}, {u"DDF", 6}, {u"PJS", 10000}, {u"MXS", 1000}, {u"MIS", 1000}, {u"RSD", 4},
 };
 
 constexpr std::u16string_view kCrLf = u"\r\n";
@@ -31,22 +31,30 @@ constexpr std::u16string_view kCrLf = u"\r\n";
 // The number of user functions that element 0 gives (its leading number, rounded), kept within
 // the table.
 int UserFunctionCount(const 计算::FunctionTable &table) {
-    if (table.empty()) return 0;
+    if (table.empty())
+        return 0;
     double n = platform::text::RoundHalfEven(platform::text::Val(table[0]));
-    if (!(n > 0)) return 0;
-    return static_cast<int>(std::min<double>({n, kMaxCustomFunctions, static_cast<double>(table.size()) - 1}));
+    if (!(n > 0))
+        return 0;
+    return static_cast<int>(
+        std::min<double>({n, kMaxCustomFunctions, static_cast<double>(table.size()) - 1}));
 }
 
 std::u16string UserFunctionName(const std::u16string &element) {
     return platform::text::UpperCase(std::u16string_view(element).substr(0, 3));
 }
 
-bool IsAsciiLetter(char16_t ch) { return (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z'); }
-bool IsDigit(char16_t ch) { return ch >= u'0' && ch <= u'9'; }
+bool IsAsciiLetter(char16_t ch) {
+    return (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z');
+}
+bool IsDigit(char16_t ch) {
+    return ch >= u'0' && ch <= u'9';
+}
 
 std::u16string TrimSpaces(std::u16string_view text) {
     std::size_t first = text.find_first_not_of(u' ');
-    if (first == std::u16string_view::npos) return {};
+    if (first == std::u16string_view::npos)
+        return {};
     std::size_t last = text.find_last_not_of(u' ');
     return std::u16string(text.substr(first, last - first + 1));
 }
@@ -56,7 +64,8 @@ std::vector<std::u16string> SplitPieces(const std::u16string &text) {
     std::size_t start = 0;
     for (;;) {
         std::size_t end = text.find(kCrLf, start);
-        if (end == std::u16string::npos) break;
+        if (end == std::u16string::npos)
+            break;
         pieces.push_back(text.substr(start, end - start));
         start = end + kCrLf.size();
     }
@@ -69,7 +78,8 @@ std::vector<std::u16string> SplitPieces(const std::u16string &text) {
 std::u16string FunctionKeywordList(const 计算::FunctionTable &customFunctions) {
     std::u16string list(kBuiltInKeywords);
     const int n = UserFunctionCount(customFunctions);
-    for (int i = 1; i <= n; ++i) list += UserFunctionName(customFunctions[i]) + u",";
+    for (int i = 1; i <= n; ++i)
+        list += UserFunctionName(customFunctions[i]) + u",";
     return list;
 }
 
@@ -80,22 +90,28 @@ int FormulaParameterCount(std::u16string_view functionElement) {
     std::bitset<26> letters;
     for (std::size_t k = 0; k < upper.size(); ++k) {
         char16_t ch = upper[k];
-        if (ch < u'A' || ch > u'Z') continue;
+        if (ch < u'A' || ch > u'Z')
+            continue;
         bool letterBefore = k > 0 && IsAsciiLetter(upper[k - 1]);
         bool letterAfter = k + 1 < upper.size() && IsAsciiLetter(upper[k + 1]);
-        if (!letterBefore && !letterAfter) letters.set(ch - u'A');
+        if (!letterBefore && !letterAfter)
+            letters.set(ch - u'A');
     }
     return static_cast<int>(letters.count());
 }
 
-std::optional<std::u16string> ParameterWindowTag(std::u16string_view name, const 计算::FunctionTable &customFunctions) {
+std::optional<std::u16string> ParameterWindowTag(std::u16string_view name,
+                                                 const 计算::FunctionTable &customFunctions) {
     for (const auto &builtIn : kBuiltInArgumentCounts)
-        if (builtIn.name == name) return std::u16string(name) + u"," + platform::text::FromAscii(std::to_string(builtIn.count));
+        if (builtIn.name == name)
+            return std::u16string(name) + u"," + platform::text::FromAscii(std::to_string(builtIn.count));
     const int n = UserFunctionCount(customFunctions);
     for (int i = 1; i <= n; ++i) {
-        if (UserFunctionName(customFunctions[i]) != name) continue;
+        if (UserFunctionName(customFunctions[i]) != name)
+            continue;
         int count = FormulaParameterCount(customFunctions[i]);
-        if (count == 0) return std::nullopt;
+        if (count == 0)
+            return std::nullopt;
         return std::u16string(name) + u"," + platform::text::FromAscii(std::to_string(count));
     }
     return std::nullopt;
@@ -107,7 +123,8 @@ std::u16string CollectArgumentText(std::u16string_view line, std::size_t start) 
     std::u16string collected;
     for (std::size_t k = start; k < line.size(); ++k) {
         char16_t ch = line[k];
-        if (opening.find(ch) != std::u16string_view::npos) ch = u'(';
+        if (opening.find(ch) != std::u16string_view::npos)
+            ch = u'(';
         if (closing.find(ch) != std::u16string_view::npos) {
             collected += u')';
             break;
@@ -128,26 +145,33 @@ bool 是否全是数字(std::u16string_view text) {
 }
 
 bool IsErrorResult(std::u16string_view result) {
-    return result.find(u"错误") != std::u16string_view::npos || result.find(u"E+") != std::u16string_view::npos;
+    return result.find(u"错误") != std::u16string_view::npos ||
+           result.find(u"E+") != std::u16string_view::npos;
 }
 
 bool IsDecimalNumber(std::u16string_view text) {
-    if (text.starts_with(u'-')) text.remove_prefix(1);
+    if (text.starts_with(u'-'))
+        text.remove_prefix(1);
     bool digit = false, point = false;
     for (char16_t ch : text) {
-        if (IsDigit(ch)) digit = true;
-        else if (ch == u'.' && !point) point = true;
-        else return false;
+        if (IsDigit(ch))
+            digit = true;
+        else if (ch == u'.' && !point)
+            point = true;
+        else
+            return false;
     }
     return digit;
 }
 
 std::u16string CutResult(const std::u16string &result, int decimalPlaces, bool roundDecimals,
                          const Evaluator &evaluate) {
-    if (!IsDecimalNumber(result)) return result;
+    if (!IsDecimalNumber(result))
+        return result;
     const std::size_t point = result.find(u'.');
     const std::size_t k = static_cast<std::size_t>(std::max(decimalPlaces, 0));
-    if (point == std::u16string::npos || result.size() - point - 1 <= k) return result;
+    if (point == std::u16string::npos || result.size() - point - 1 <= k)
+        return result;
 
     std::u16string cut;
     if (!roundDecimals) {
@@ -164,10 +188,12 @@ std::u16string CutResult(const std::u16string &result, int decimalPlaces, bool r
     }
     if (cut.find(u'.') != std::u16string::npos) {
         cut.erase(cut.find_last_not_of(u'0') + 1);
-        if (cut.ends_with(u'.')) cut.pop_back();
+        if (cut.ends_with(u'.'))
+            cut.pop_back();
     }
     // A negative number cut down to nothing is 0.
-    if (cut == u"-0" || cut == u"-") cut = u"0";
+    if (cut == u"-0" || cut == u"-")
+        cut = u"0";
     return cut;
 }
 
@@ -212,7 +238,8 @@ ResultOptions ResultOptions::From(const SettingsRecord &record) {
     return options;
 }
 
-FormattedResult FormatResult(const std::u16string &result, const ResultOptions &options, const Evaluator &evaluate) {
+FormattedResult FormatResult(const std::u16string &result, const ResultOptions &options,
+                             const Evaluator &evaluate) {
     FormattedResult formatted;
     if (IsErrorResult(result)) {
         formatted.Text = result;
@@ -225,8 +252,10 @@ FormattedResult FormatResult(const std::u16string &result, const ResultOptions &
         text = GroupDigits(text, 3, options.SpaceSeparators ? u' ' : u',');
     if (options.TenThousandsGroup && 是否全是数字(text))
         text = GroupDigits(text, 4, options.SpaceSeparators ? u' ' : u'\'');
-    if (options.ResultToClipboard) formatted.Clipboard = text;
-    if (options.RepeatResult && 是否全是数字(text)) text = text + std::u16string(kCrLf) + text;
+    if (options.ResultToClipboard)
+        formatted.Clipboard = text;
+    if (options.RepeatResult && 是否全是数字(text))
+        text = text + std::u16string(kCrLf) + text;
     formatted.Text = std::move(text);
     return formatted;
 }
@@ -239,8 +268,10 @@ void PlaceResult(EditorState &pad, int32_t line, const std::u16string &left, con
 
     const int32_t m = static_cast<int32_t>(pieces.size());
     if (line < kPadLines) {
-        for (int32_t r = kPadLines; r > line + m; --r) pad.Lines[r] = std::move(pad.Lines[r - m]);
-        for (int32_t i = 2; i <= m && line + i - 1 <= kPadLines; ++i) pad.Lines[line + i - 1] = pieces[i - 1];
+        for (int32_t r = kPadLines; r > line + m; --r)
+            pad.Lines[r] = std::move(pad.Lines[r - m]);
+        for (int32_t i = 2; i <= m && line + i - 1 <= kPadLines; ++i)
+            pad.Lines[line + i - 1] = pieces[i - 1];
         if (line + m <= kPadLines) {
             pad.Lines[line + m] = right;
             pad.CursorLine = line + m;
@@ -254,7 +285,8 @@ void PlaceResult(EditorState &pad, int32_t line, const std::u16string &left, con
         pad.CursorLine = kPadLines;
         pad.CursorColumn = static_cast<int32_t>(pad.Lines[kPadLines].size()) + 1;
     }
-    if (repeatResult) pad.CursorColumn = 1;
+    if (repeatResult)
+        pad.CursorColumn = 1;
 }
 
 void PressEnter(int16_t &keyAscii, SettingsRecord &record, EditorModel &editor, int32_t &emptyEnterCount,
@@ -265,7 +297,9 @@ void PressEnter(int16_t &keyAscii, SettingsRecord &record, EditorModel &editor, 
     const int32_t L = pad.CursorLine;
     std::u16string &line = pad.Lines[L];
     auto leftLength = [&] {
-        return static_cast<std::size_t>(std::clamp<int32_t>(pad.CursorColumn, 1, static_cast<int32_t>(line.size()) + 1)) - 1;
+        return static_cast<std::size_t>(
+                   std::clamp<int32_t>(pad.CursorColumn, 1, static_cast<int32_t>(line.size()) + 1)) -
+               1;
     };
 
     // The parameter window, when a function name stands right before the cursor.
@@ -300,17 +334,21 @@ void PressEnter(int16_t &keyAscii, SettingsRecord &record, EditorModel &editor, 
     if (expression.empty()) {
         // A new line below; the first empty Enter writes the hint there.
         if (L <= kPadLines - 2) {
-            for (int32_t r = kPadLines; r >= L + 2; --r) pad.Lines[r] = std::move(pad.Lines[r - 1]);
+            for (int32_t r = kPadLines; r >= L + 2; --r)
+                pad.Lines[r] = std::move(pad.Lines[r - 1]);
             pad.Lines[L + 1] = right;
             line = left;
-            if (line.empty()) ++emptyEnterCount;
+            if (line.empty())
+                ++emptyEnterCount;
             if (pad.Lines[L + 1].empty()) {
                 for (int32_t j = L + 1; j <= L + 10 && j < kPadLines; ++j) {
                     if (pad.Lines[j].empty()) {
-                        if (j == L + 10) pad.Lines[L + 1] = kClearHint;
+                        if (j == L + 10)
+                            pad.Lines[L + 1] = kClearHint;
                         continue;
                     }
-                    if (pad.Lines[j] != kClearHint) pad.Lines[L + 1] = kClearHint;
+                    if (pad.Lines[j] != kClearHint)
+                        pad.Lines[L + 1] = kClearHint;
                     break;
                 }
             }
@@ -331,15 +369,20 @@ void PressEnter(int16_t &keyAscii, SettingsRecord &record, EditorModel &editor, 
     host.EndWait();
 
     const bool keySound = !IsSilentKeySound(record.KeySound);
-    if (keySound && !record.VoiceReadout) host.PlaySoundAsync(record.KeySound);
+    if (keySound && !record.VoiceReadout)
+        host.PlaySoundAsync(record.KeySound);
 
-    const FormattedResult formatted = FormatResult(result, ResultOptions::From(record),
-                                                   [&host](const std::u16string &text) { return host.Evaluate(text); });
+    const FormattedResult formatted =
+        FormatResult(result, ResultOptions::From(record),
+                     [&host](const std::u16string &text) { return host.Evaluate(text); });
     if (formatted.IsError) {
-        if (keySound && record.VoiceReadout) host.PlaySoundAsync(u"等于.wav");
+        if (keySound && record.VoiceReadout)
+            host.PlaySoundAsync(u"等于.wav");
     } else {
-        if (record.VoiceReadout) host.StartReadout(formatted.Readout);
-        if (formatted.Clipboard) host.CopyToClipboard(*formatted.Clipboard);
+        if (record.VoiceReadout)
+            host.StartReadout(formatted.Readout);
+        if (formatted.Clipboard)
+            host.CopyToClipboard(*formatted.Clipboard);
     }
 
     keyAscii = 0;

@@ -38,7 +38,8 @@ int FormulaParameterCount(std::u16string_view functionElement);
 // Form2's Tag for a function name (upper case, three letters): the name, ",", and the largest
 // number of arguments ("SIN,1", "PJS,10000"). Nothing for a user function without parameters (a
 // constant, which is evaluated directly) or a name that is no function.
-std::optional<std::u16string> ParameterWindowTag(std::u16string_view name, const 计算::FunctionTable &customFunctions);
+std::optional<std::u16string> ParameterWindowTag(std::u16string_view name,
+                                                 const 计算::FunctionTable &customFunctions);
 
 // The argument text that follows a function name, collected from index `start` (0-based) of the
 // line to the right: full-width and square or curly opening brackets count as "(", a closing
@@ -84,15 +85,16 @@ struct ResultOptions {
 
 // A result on its way into the pad.
 struct FormattedResult {
-    std::u16string Text;       // what the pad shows; pieces separated by CR LF
-    std::u16string Readout;    // the number as shown after cutting or rounding, before grouping
-    std::optional<std::u16string> Clipboard;  // what goes on the clipboard, when anything does
-    bool IsError = false;      // an error or out-of-range text: no formatting, no readout
+    std::u16string Text;                     // what the pad shows; pieces separated by CR LF
+    std::u16string Readout;                  // the number as shown after cutting or rounding, before grouping
+    std::optional<std::u16string> Clipboard; // what goes on the clipboard, when anything does
+    bool IsError = false;                    // an error or out-of-range text: no formatting, no readout
 };
 
 // Steps of formatting after the evaluation: cutting (or rounding, with its second evaluation),
 // grouping, the clipboard text and the repetition.
-FormattedResult FormatResult(const std::u16string &result, const ResultOptions &options, const Evaluator &evaluate);
+FormattedResult FormatResult(const std::u16string &result, const ResultOptions &options,
+                             const Evaluator &evaluate);
 
 // Placement of a result on line `line`, whose left part (text before the cursor) and right part
 // are given: the line becomes left, "=", and the result's first piece; piece i goes to line

@@ -14,7 +14,7 @@ namespace app {
 
 // What the readout needs from the main window.
 class ReadoutHost {
-public:
+  public:
     virtual ~ReadoutHost() = default;
     // Plays a file of the sound folder ("一.wav") to its end; a missing file plays nothing.
     virtual void PlayWordSync(const std::u16string &fileName) = 0;

@@ -15,14 +15,17 @@ namespace app {
 
 namespace {
 
-bool IsBlank(const std::u16string &line) { return line.find_first_not_of(u' ') == std::u16string::npos; }
+bool IsBlank(const std::u16string &line) {
+    return line.find_first_not_of(u' ') == std::u16string::npos;
+}
 
 // Writes all bytes to the descriptor, retrying after interruptions and short writes.
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -36,19 +39,23 @@ std::vector<std::u16string> SplitTextLines(std::string_view bytes) {
     std::vector<std::u16string> lines(1);
     std::size_t start = 0;
     for (std::size_t k = 0; k < bytes.size(); ++k) {
-        if (bytes[k] != '\r') continue;
+        if (bytes[k] != '\r')
+            continue;
         lines.push_back(platform::text::FromAnsi(bytes.substr(start, k - start)));
-        if (k + 1 < bytes.size() && bytes[k + 1] == '\n') ++k;
+        if (k + 1 < bytes.size() && bytes[k + 1] == '\n')
+            ++k;
         start = k + 1;
     }
-    if (start < bytes.size()) lines.push_back(platform::text::FromAnsi(bytes.substr(start)));
+    if (start < bytes.size())
+        lines.push_back(platform::text::FromAnsi(bytes.substr(start)));
     return lines;
 }
 
 std::string JoinTextLines(const std::vector<std::u16string> &lines, bool skipBlank) {
     std::string bytes;
     for (const auto &line : lines) {
-        if (skipBlank && IsBlank(line)) continue;
+        if (skipBlank && IsBlank(line))
+            continue;
         bytes += platform::text::ToAnsi(line);
         bytes += "\r\n";
     }
@@ -57,7 +64,8 @@ std::string JoinTextLines(const std::vector<std::u16string> &lines, bool skipBla
 
 std::optional<std::vector<std::u16string>> ReadTextLines(const std::filesystem::path &path) {
     std::FILE *file = std::fopen(path.c_str(), "rb");
-    if (!file) return std::nullopt;
+    if (!file)
+        return std::nullopt;
     std::string bytes;
     char buffer[65536];
     bool failed = false;
@@ -70,20 +78,24 @@ std::optional<std::vector<std::u16string>> ReadTextLines(const std::filesystem::
         }
     }
     std::fclose(file);
-    if (failed) return std::nullopt;
+    if (failed)
+        return std::nullopt;
     return SplitTextLines(bytes);
 }
 
-bool WriteTextLines(const std::filesystem::path &path, const std::vector<std::u16string> &lines, bool skipBlank) {
+bool WriteTextLines(const std::filesystem::path &path, const std::vector<std::u16string> &lines,
+                    bool skipBlank) {
     std::error_code error;
     // Replace what a link points at, not the link.
     std::filesystem::path target = path;
     if (std::filesystem::is_symlink(path, error)) {
         target = std::filesystem::canonical(path, error);
-        if (error) return false;
+        if (error)
+            return false;
     }
     std::filesystem::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
+    if (folder.empty())
+        folder = ".";
 
     static std::atomic<unsigned> counter{0};
     std::filesystem::path temporary;
@@ -92,18 +104,23 @@ bool WriteTextLines(const std::filesystem::path &path, const std::vector<std::u1
         temporary = folder / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
                               std::to_string(counter++));
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return false;
+        if (fd < 0 && errno != EEXIST)
+            return false;
     }
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
 
     // A file that is replaced keeps its permissions.
-    struct stat old{};
-    if (::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0)
+        ::fchmod(fd, old.st_mode & 07777);
 
     bool ok = WriteAll(fd, JoinTextLines(lines, skipBlank)) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok) ::unlink(temporary.c_str());
+    if (ok)
+        ok = ::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!ok)
+        ::unlink(temporary.c_str());
     return ok;
 }
 

@@ -9,7 +9,7 @@ namespace app {
 namespace {
 
 struct CharacterRow {
-    std::u16string_view characters;  // each character selects the row
+    std::u16string_view characters; // each character selects the row
     std::u16string_view help;
 };
 
@@ -81,7 +81,9 @@ const FunctionRow *FindFunction(std::u16string_view name) {
     return it == std::end(kFunctionTable) ? nullptr : it;
 }
 
-std::u16string Number(long long value) { return platform::text::FromAscii(std::to_string(value)); }
+std::u16string Number(long long value) {
+    return platform::text::FromAscii(std::to_string(value));
+}
 
 // Appends the four characters at each occurrence of "," & typed in the name list (the comma and
 // the first three characters of the name), then drops a label that found nothing.
@@ -90,12 +92,14 @@ void AppendMatchingNames(std::u16string &tip, std::u16string_view names, std::u1
     const std::u16string key = u"," + std::u16string(typed);
     for (std::size_t at = names.find(key); at != std::u16string_view::npos; at = names.find(key, at + 1))
         tip += names.substr(at, 4);
-    if (tip.ends_with(kFunctionsLabel)) tip.erase(tip.size() - kFunctionsLabel.size());
+    if (tip.ends_with(kFunctionsLabel))
+        tip.erase(tip.size() - kFunctionsLabel.size());
 }
 
 std::u16string TrimSpaces(std::u16string_view text) {
     std::size_t first = text.find_first_not_of(u' ');
-    if (first == std::u16string_view::npos) return {};
+    if (first == std::u16string_view::npos)
+        return {};
     std::size_t last = text.find_last_not_of(u' ');
     return std::u16string(text.substr(first, last - first + 1));
 }
@@ -103,9 +107,11 @@ std::u16string TrimSpaces(std::u16string_view text) {
 } // namespace
 
 std::optional<std::u16string_view> CharacterHelp(std::u16string_view character) {
-    if (character.size() != 1) return std::nullopt;
+    if (character.size() != 1)
+        return std::nullopt;
     for (const auto &row : kCharacterTable)
-        if (row.characters.find(character.front()) != std::u16string_view::npos) return row.help;
+        if (row.characters.find(character.front()) != std::u16string_view::npos)
+            return row.help;
     return std::nullopt;
 }
 
@@ -120,20 +126,26 @@ std::optional<std::u16string_view> FunctionLongText(std::u16string_view name) {
 }
 
 std::optional<std::u16string_view> ConstantText(std::u16string_view name) {
-    if (name == u"E") return kConstantE;
-    if (name == u"PI") return kConstantPi;
+    if (name == u"E")
+        return kConstantE;
+    if (name == u"PI")
+        return kConstantPi;
     return std::nullopt;
 }
 
-std::optional<std::u16string> UserFunctionDescription(std::u16string_view name, const 计算::FunctionTable &customFunctions) {
-    if (customFunctions.empty()) return std::nullopt;
+std::optional<std::u16string> UserFunctionDescription(std::u16string_view name,
+                                                      const 计算::FunctionTable &customFunctions) {
+    if (customFunctions.empty())
+        return std::nullopt;
     double count = platform::text::RoundHalfEven(platform::text::Val(customFunctions[0]));
-    const int n = count > 0 ? static_cast<int>(std::min<double>({count, kMaxCustomFunctions,
-                                                                 static_cast<double>(customFunctions.size()) - 1}))
-                            : 0;
+    const int n = count > 0
+                      ? static_cast<int>(std::min<double>(
+                            {count, kMaxCustomFunctions, static_cast<double>(customFunctions.size()) - 1}))
+                      : 0;
     for (int i = 1; i <= n; ++i) {
         const std::u16string &element = customFunctions[i];
-        if (platform::text::UpperCase(std::u16string_view(element).substr(0, 3)) != name) continue;
+        if (platform::text::UpperCase(std::u16string_view(element).substr(0, 3)) != name)
+            continue;
         std::size_t bar = element.find(u'|');
         return bar == std::u16string::npos ? element : element.substr(bar + 1);
     }
@@ -149,10 +161,14 @@ std::u16string TipsText(const EditorModel &editor, std::u16string_view functionN
         const std::u16string selected = editor.SelectedText();
         const std::u16string k = UpperCase(selected);
         std::u16string description;
-        if (auto text = FunctionLongText(k)) description = *text;
-        else if (auto constant = ConstantText(k)) description = *constant;
-        else if (auto help = CharacterHelp(k)) description = *help;
-        else if (auto user = UserFunctionDescription(k, customFunctions)) description = *user;
+        if (auto text = FunctionLongText(k))
+            description = *text;
+        else if (auto constant = ConstantText(k))
+            description = *constant;
+        else if (auto help = CharacterHelp(k))
+            description = *help;
+        else if (auto user = UserFunctionDescription(k, customFunctions))
+            description = *user;
         return Number(static_cast<long long>(selected.size())) + u"个字符，" + description;
     }
 
@@ -160,28 +176,37 @@ std::u16string TipsText(const EditorModel &editor, std::u16string_view functionN
     const std::u16string &line = pad.Lines[lineNumber];
     const int32_t c = pad.CursorColumn;
     // The characters before the cursor: the whole line when the cursor stands beyond its end.
-    const std::size_t before = static_cast<std::size_t>(std::clamp<int32_t>(c, 1, static_cast<int32_t>(line.size()) + 1)) - 1;
-    auto lastBefore = [&](std::size_t n) { return UpperCase(std::u16string_view(line).substr(before - n, n)); };
+    const std::size_t before =
+        static_cast<std::size_t>(std::clamp<int32_t>(c, 1, static_cast<int32_t>(line.size()) + 1)) - 1;
+    auto lastBefore = [&](std::size_t n) {
+        return UpperCase(std::u16string_view(line).substr(before - n, n));
+    };
 
     std::u16string tip;
     std::u16string result;
-    if (std::size_t equals = line.find(u'='); equals != std::u16string::npos) result = u" " + line.substr(equals);
+    if (std::size_t equals = line.find(u'='); equals != std::u16string::npos)
+        result = u" " + line.substr(equals);
 
     if (before >= 1) {
         const std::u16string ch = lastBefore(1);
-        if (ch == u"E") tip = kConstantE;
-        else if (auto help = CharacterHelp(ch)) tip = *help;
+        if (ch == u"E")
+            tip = kConstantE;
+        else if (auto help = CharacterHelp(ch))
+            tip = *help;
         AppendMatchingNames(tip, functionNameList, ch);
     }
     if (before >= 2) {
         const std::u16string pair = lastBefore(2);
-        if (pair == u"PI") tip = kConstantPi;
+        if (pair == u"PI")
+            tip = kConstantPi;
         AppendMatchingNames(tip, functionNameList, pair);
     }
     if (before >= 3) {
         const std::u16string k = lastBefore(3);
-        if (auto text = FunctionShortText(k)) tip = *text;
-        else if (auto user = UserFunctionDescription(k, customFunctions)) tip = *user;
+        if (auto text = FunctionShortText(k))
+            tip = *text;
+        else if (auto user = UserFunctionDescription(k, customFunctions))
+            tip = *user;
     }
     return u"行" + Number(pad.CursorLine) + u",列" + Number(c) + u"  " + tip + result;
 }
@@ -189,7 +214,8 @@ std::u16string TipsText(const EditorModel &editor, std::u16string_view functionN
 bool TipsBarClick(EditorState &pad, std::u16string_view tipsText, PadHost &host) {
     const std::u16string s = TrimSpaces(tipsText);
     std::u16string &line = pad.Lines[std::clamp(pad.CursorLine, 1, kPadLines)];
-    if (line.find(s) != std::u16string::npos) return false;
+    if (line.find(s) != std::u16string::npos)
+        return false;
     host.SaveUndoSnapshot();
     line += s;
     host.Redraw();

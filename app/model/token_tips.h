@@ -25,7 +25,8 @@ std::optional<std::u16string_view> FunctionLongText(std::u16string_view name);
 std::optional<std::u16string_view> ConstantText(std::u16string_view name);
 // The description of the first user function whose upper-cased name is `name`: the text after
 // the first "|" of its element (the whole element when it has none).
-std::optional<std::u16string> UserFunctionDescription(std::u16string_view name, const 计算::FunctionTable &customFunctions);
+std::optional<std::u16string> UserFunctionDescription(std::u16string_view name,
+                                                      const 计算::FunctionTable &customFunctions);
 
 // 提示: the tips bar's text for the pad as it stands. functionNameList is FunctionNameList
 // ("BYF,OCF,...,SIN," and the user functions' names, each with a comma).

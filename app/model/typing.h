@@ -21,14 +21,14 @@ inline constexpr std::size_t kTypedLineLimit = 500;
 // folder (AppFolder & "声音/"); the window plays them asynchronously, a new sound cutting off the
 // one still playing, and a missing file plays nothing.
 class PadHost {
-public:
+  public:
     virtual ~PadHost() = default;
 
     // --- every key ----------------------------------------------------------------------------
-    virtual void SaveUndoSnapshot() = 0;  // 为后退保存设置
-    virtual void Redraw() = 0;            // 显示
-    virtual void UpdateTips() = 0;        // 提示
-    virtual void Beep() = 0;              // the system beep
+    virtual void SaveUndoSnapshot() = 0; // 为后退保存设置
+    virtual void Redraw() = 0;           // 显示
+    virtual void UpdateTips() = 0;       // 提示
+    virtual void Beep() = 0;             // the system beep
     virtual void PlaySoundAsync(const std::u16string &fileName) = 0;
 
     // --- Enter --------------------------------------------------------------------------------
@@ -43,7 +43,8 @@ public:
     // functionTag ("SIN,1") and Picture1's Tag = argumentText, and returns Picture1's Tag as the
     // window left it (unchanged when cancelled). Afterwards the focus goes back to the main window
     // and the pad (each when visible).
-    virtual std::u16string AskArguments(const std::u16string &functionTag, const std::u16string &argumentText) = 0;
+    virtual std::u16string AskArguments(const std::u16string &functionTag,
+                                        const std::u16string &argumentText) = 0;
     // 全部清空_Click: clears the pad (itself undoable).
     virtual void ClearPad() = 0;
     // The readout hand-off: disable Picture1, Timer3's Tag = text, start Timer3 (readout.h).
@@ -82,7 +83,7 @@ bool InsertCharacter(EditorModel &editor, std::u16string_view character);
 // record holds the options and is the editor's state; emptyEnterCount is the window's
 // EmptyEnterCount. keyAscii may be replaced: the replaced character's code after the typing
 // tables, 0 when Enter consumed the key.
-void Picture1_KeyPress(int16_t &keyAscii, SettingsRecord &record, EditorModel &editor, int32_t &emptyEnterCount,
-                       PadHost &host);
+void Picture1_KeyPress(int16_t &keyAscii, SettingsRecord &record, EditorModel &editor,
+                       int32_t &emptyEnterCount, PadHost &host);
 
 } // namespace app

@@ -17,7 +17,9 @@ namespace {
 
 using testing::PadFixture;
 
-std::string Utf8(std::u16string_view text) { return platform::text::ToUtf8(text); }
+std::string Utf8(std::u16string_view text) {
+    return platform::text::ToUtf8(text);
+}
 
 // --- formatting ---------------------------------------------------------------------------------
 
@@ -27,7 +29,7 @@ struct CutCase {
     int decimals;
     bool round;
     const char16_t *expected;
-    const char16_t *secondEvaluation;  // what the rounding hands to the evaluator, "" for nothing
+    const char16_t *secondEvaluation; // what the rounding hands to the evaluator, "" for nothing
 };
 
 class Cutting : public ::testing::TestWithParam<CutCase> {};
@@ -36,8 +38,8 @@ TEST_P(Cutting, CutsOrRoundsTheResult) {
     const CutCase &c = GetParam();
     // The second evaluation adds or subtracts one unit; these are its answers.
     const std::map<std::u16string, std::u16string> sums = {
-        {u"2.67+0.01", u"2.68"}, {u"-2.67-0.01", u"-2.68"}, {u"9.99+0.01", u"10"}, {u"0+1", u"1"},
-        {u"-0-1", u"-1"}, {u"3.1415+0.0001", u"3.1416"}, {u"0.099+0.001", u"0.1"}};
+        {u"2.67+0.01", u"2.68"}, {u"-2.67-0.01", u"-2.68"},     {u"9.99+0.01", u"10"},   {u"0+1", u"1"},
+        {u"-0-1", u"-1"},        {u"3.1415+0.0001", u"3.1416"}, {u"0.099+0.001", u"0.1"}};
     std::vector<std::u16string> asked;
     auto evaluate = [&](const std::u16string &text) {
         asked.push_back(text);
@@ -46,36 +48,39 @@ TEST_P(Cutting, CutsOrRoundsTheResult) {
     };
     EXPECT_EQ(CutResult(c.result, c.decimals, c.round, evaluate), std::u16string(c.expected));
     std::vector<std::u16string> expectedAsked;
-    if (*c.secondEvaluation) expectedAsked.push_back(c.secondEvaluation);
+    if (*c.secondEvaluation)
+        expectedAsked.push_back(c.secondEvaluation);
     EXPECT_EQ(asked, expectedAsked);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Cutting, ::testing::Values(
-    CutCase{"CutsToTheDecimalPlaces", u"3.14159", 2, false, u"3.14", u""},
-    CutCase{"CutDropsTrailingZeros", u"1.2000001", 3, false, u"1.2", u""},
-    CutCase{"CutDropsATrailingPoint", u"5.0004", 3, false, u"5", u""},
-    CutCase{"ZeroPlacesKeepsTheWholePart", u"3.99", 0, false, u"3", u""},
-    CutCase{"NegativeCut", u"-2.675", 2, false, u"-2.67", u""},
-    CutCase{"FewEnoughDigitsStayAsTheyAre", u"1.25", 2, true, u"1.25", u""},
-    CutCase{"WholeNumberStays", u"120", 0, true, u"120", u""},
-    CutCase{"RoundUpAddsOneUnitByASecondEvaluation", u"2.675", 2, true, u"2.68", u"2.67+0.01"},
-    CutCase{"RoundUpOfANegativeSubtracts", u"-2.675", 2, true, u"-2.68", u"-2.67-0.01"},
-    CutCase{"RoundUpCarriesIntoTheWholePart", u"9.996", 2, true, u"10", u"9.99+0.01"},
-    CutCase{"RoundUpWithZeroPlaces", u"0.5", 0, true, u"1", u"0+1"},
-    CutCase{"RoundUpOfANegativeWithZeroPlaces", u"-0.5", 0, true, u"-1", u"-0-1"},
-    CutCase{"RoundUpUnitOfFourPlaces", u"3.14159", 4, true, u"3.1416", u"3.1415+0.0001"},
-    CutCase{"RoundUpResultLosesItsZeros", u"0.0996", 3, true, u"0.1", u"0.099+0.001"},
-    CutCase{"RoundDownKeepsTheKeptText", u"2.674", 2, true, u"2.67", u""},
-    CutCase{"RoundDownDropsTrailingZeros", u"1.2000001", 3, true, u"1.2", u""},
-    CutCase{"RoundDownWithZeroPlaces", u"0.4", 0, true, u"0", u""},
-    // A negative number cut down to zero is written 0, not -0.
-    CutCase{"NegativeCutToZeroIsZero", u"-0.04", 1, false, u"0", u""},
-    CutCase{"NegativeRoundedDownToZeroIsZero", u"-0.4", 0, true, u"0", u""},
-    // Only one decimal number is cut: a 24-game listing or a date keeps all its text.
-    CutCase{"ListingWithADecimalIsNotCut", u"(8÷(3-8÷3))=24\r\n(1.5+4.5)×4=24", 0, false,
-            u"(8÷(3-8÷3))=24\r\n(1.5+4.5)×4=24", u""},
-    CutCase{"TextWithAPointIsNotCut", u"1.5元", 0, true, u"1.5元", u""},
-    CutCase{"DateIsNotCut", u"2013年11月21日", 0, false, u"2013年11月21日", u""}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Cutting,
+    ::testing::Values(CutCase{"CutsToTheDecimalPlaces", u"3.14159", 2, false, u"3.14", u""},
+                      CutCase{"CutDropsTrailingZeros", u"1.2000001", 3, false, u"1.2", u""},
+                      CutCase{"CutDropsATrailingPoint", u"5.0004", 3, false, u"5", u""},
+                      CutCase{"ZeroPlacesKeepsTheWholePart", u"3.99", 0, false, u"3", u""},
+                      CutCase{"NegativeCut", u"-2.675", 2, false, u"-2.67", u""},
+                      CutCase{"FewEnoughDigitsStayAsTheyAre", u"1.25", 2, true, u"1.25", u""},
+                      CutCase{"WholeNumberStays", u"120", 0, true, u"120", u""},
+                      CutCase{"RoundUpAddsOneUnitByASecondEvaluation", u"2.675", 2, true, u"2.68",
+                              u"2.67+0.01"},
+                      CutCase{"RoundUpOfANegativeSubtracts", u"-2.675", 2, true, u"-2.68", u"-2.67-0.01"},
+                      CutCase{"RoundUpCarriesIntoTheWholePart", u"9.996", 2, true, u"10", u"9.99+0.01"},
+                      CutCase{"RoundUpWithZeroPlaces", u"0.5", 0, true, u"1", u"0+1"},
+                      CutCase{"RoundUpOfANegativeWithZeroPlaces", u"-0.5", 0, true, u"-1", u"-0-1"},
+                      CutCase{"RoundUpUnitOfFourPlaces", u"3.14159", 4, true, u"3.1416", u"3.1415+0.0001"},
+                      CutCase{"RoundUpResultLosesItsZeros", u"0.0996", 3, true, u"0.1", u"0.099+0.001"},
+                      CutCase{"RoundDownKeepsTheKeptText", u"2.674", 2, true, u"2.67", u""},
+                      CutCase{"RoundDownDropsTrailingZeros", u"1.2000001", 3, true, u"1.2", u""},
+                      CutCase{"RoundDownWithZeroPlaces", u"0.4", 0, true, u"0", u""},
+                      // A negative number cut down to zero is written 0, not -0.
+                      CutCase{"NegativeCutToZeroIsZero", u"-0.04", 1, false, u"0", u""},
+                      CutCase{"NegativeRoundedDownToZeroIsZero", u"-0.4", 0, true, u"0", u""},
+                      // Only one decimal number is cut: a 24-game listing or a date keeps all its text.
+                      CutCase{"ListingWithADecimalIsNotCut", u"(8÷(3-8÷3))=24\r\n(1.5+4.5)×4=24", 0, false,
+                              u"(8÷(3-8÷3))=24\r\n(1.5+4.5)×4=24", u""},
+                      CutCase{"TextWithAPointIsNotCut", u"1.5元", 0, true, u"1.5元", u""},
+                      CutCase{"DateIsNotCut", u"2013年11月21日", 0, false, u"2013年11月21日", u""}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct GroupCase {
@@ -98,7 +103,8 @@ TEST(Grouping, SplitsTheWholePartFromTheRightAndTheFractionFromTheLeft) {
         {u"12345.12345", 4, u'\'', u"1'2345.1234'5"},
         {u"1234", 4, u'\'', u"1234"},
     };
-    for (const auto &c : cases) EXPECT_EQ(GroupDigits(c.text, c.size, c.separator), std::u16string(c.expected)) << Utf8(c.text);
+    for (const auto &c : cases)
+        EXPECT_EQ(GroupDigits(c.text, c.size, c.separator), std::u16string(c.expected)) << Utf8(c.text);
 }
 
 TEST(Grouping, AllDigitsTest) {
@@ -116,7 +122,7 @@ struct FormatCase {
     ResultOptions options;
     const char16_t *shown;
     const char16_t *readout;
-    const char16_t *clipboard;  // nullptr: nothing is copied
+    const char16_t *clipboard; // nullptr: nothing is copied
 };
 
 ResultOptions Options(int decimals, bool round, bool thousands, bool tenThousands, bool spaces, bool repeat,
@@ -152,30 +158,36 @@ TEST_P(Formatting, ShowsReadsAndCopies) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Formatting, ::testing::Values(
-    FormatCase{"ThousandsGroup", u"1234567.1234567", Options(24, false, true, false, false, false, true),
-               u"1,234,567.123,456,7", u"1234567.1234567", u"1,234,567.123,456,7"},
-    FormatCase{"ThousandsGroupWithSpaces", u"-123456", Options(24, false, true, false, true, false, false),
-               u"-123 456", u"-123456", nullptr},
-    FormatCase{"TenThousandsGroupWithSpaces", u"123456789", Options(24, false, false, true, true, false, false),
-               u"1 2345 6789", u"123456789", nullptr},
-    FormatCase{"TenThousandsGroup", u"123456789", Options(24, false, false, true, false, false, false),
-               u"1'2345'6789", u"123456789", nullptr},
-    // The readout reads the number as shown after rounding, before grouping.
-    FormatCase{"ReadoutTakesTheRoundedNumber", u"2.675", Options(2, true, false, false, false, false, false),
-               u"2.68", u"2.68", nullptr},
-    FormatCase{"ReadoutTakesTheCutNumberBeforeGrouping", u"12345.6789", Options(2, false, true, false, false, false, true),
-               u"12,345.67", u"12345.67", u"12,345.67"},
-    FormatCase{"RepetitionRepeatsTheGroupedNumber", u"1234", Options(24, false, true, false, false, true, true),
-               u"1,234\r\n1,234", u"1234", u"1,234"},
-    FormatCase{"DateIsCopiedButNotGroupedOrRepeated", u"2013年11月21日", Options(24, false, true, false, false, true, true),
-               u"2013年11月21日", nullptr, u"2013年11月21日"},
-    FormatCase{"ListingIsCopiedButNotRepeated", u"3×8=24\r\n4×6=24", Options(0, false, false, false, false, true, true),
-               u"3×8=24\r\n4×6=24", nullptr, u"3×8=24\r\n4×6=24"},
-    FormatCase{"ErrorIsShownAsItIs", u"错误：除数为零", Options(2, true, true, false, false, true, true),
-               u"错误：除数为零", nullptr, nullptr},
-    FormatCase{"OutOfRangeIsShownAsItIs", u"1.2345E+300", Options(2, false, true, false, false, true, true),
-               u"1.2345E+300", nullptr, nullptr}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Formatting,
+    ::testing::Values(
+        FormatCase{"ThousandsGroup", u"1234567.1234567", Options(24, false, true, false, false, false, true),
+                   u"1,234,567.123,456,7", u"1234567.1234567", u"1,234,567.123,456,7"},
+        FormatCase{"ThousandsGroupWithSpaces", u"-123456",
+                   Options(24, false, true, false, true, false, false), u"-123 456", u"-123456", nullptr},
+        FormatCase{"TenThousandsGroupWithSpaces", u"123456789",
+                   Options(24, false, false, true, true, false, false), u"1 2345 6789", u"123456789",
+                   nullptr},
+        FormatCase{"TenThousandsGroup", u"123456789", Options(24, false, false, true, false, false, false),
+                   u"1'2345'6789", u"123456789", nullptr},
+        // The readout reads the number as shown after rounding, before grouping.
+        FormatCase{"ReadoutTakesTheRoundedNumber", u"2.675",
+                   Options(2, true, false, false, false, false, false), u"2.68", u"2.68", nullptr},
+        FormatCase{"ReadoutTakesTheCutNumberBeforeGrouping", u"12345.6789",
+                   Options(2, false, true, false, false, false, true), u"12,345.67", u"12345.67",
+                   u"12,345.67"},
+        FormatCase{"RepetitionRepeatsTheGroupedNumber", u"1234",
+                   Options(24, false, true, false, false, true, true), u"1,234\r\n1,234", u"1234", u"1,234"},
+        FormatCase{"DateIsCopiedButNotGroupedOrRepeated", u"2013年11月21日",
+                   Options(24, false, true, false, false, true, true), u"2013年11月21日", nullptr,
+                   u"2013年11月21日"},
+        FormatCase{"ListingIsCopiedButNotRepeated", u"3×8=24\r\n4×6=24",
+                   Options(0, false, false, false, false, true, true), u"3×8=24\r\n4×6=24", nullptr,
+                   u"3×8=24\r\n4×6=24"},
+        FormatCase{"ErrorIsShownAsItIs", u"错误：除数为零", Options(2, true, true, false, false, true, true),
+                   u"错误：除数为零", nullptr, nullptr},
+        FormatCase{"OutOfRangeIsShownAsItIs", u"1.2345E+300",
+                   Options(2, false, true, false, false, true, true), u"1.2345E+300", nullptr, nullptr}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Formatting, ErrorsAreRecognised) {
@@ -187,10 +199,11 @@ TEST(Formatting, ErrorsAreRecognised) {
 // --- placement ------------------------------------------------------------------------------------
 
 class Placement : public ::testing::Test {
-protected:
+  protected:
     EditorState pad;
     void SetUp() override {
-        for (int k = 1; k <= kPadLines; ++k) pad.Lines[k] = u"old" + platform::text::FromAscii(std::to_string(k));
+        for (int k = 1; k <= kPadLines; ++k)
+            pad.Lines[k] = u"old" + platform::text::FromAscii(std::to_string(k));
     }
 };
 
@@ -269,9 +282,10 @@ TEST(ParameterWindow, TagGivesTheLargestArgumentCount) {
     functions[3] = u"Cyc2*pi*a|计算圆周长，Cyc(半径)";
     functions[4] = u"Kpi3.14159|圆周率";
     const std::vector<std::pair<std::u16string, std::u16string>> table = {
-        {u"SIN", u"SIN,1"}, {u"SQR", u"SQR,1"}, {u"HEX", u"HEX,1"}, {u"BYF", u"BYF,1"}, {u"WDA", u"WDA,3"},
-        {u"DAD", u"DAD,4"}, {u"DDF", u"DDF,6"}, {u"PJS", u"PJS,10000"}, {u"MXS", u"MXS,1000"},
-        {u"MIS", u"MIS,1000"}, {u"RSD", u"RSD,4"}, {u"SSA", u"SSA,2"}, {u"SSB", u"SSB,3"}, {u"CYC", u"CYC,1"}};
+        {u"SIN", u"SIN,1"},    {u"SQR", u"SQR,1"},    {u"HEX", u"HEX,1"}, {u"BYF", u"BYF,1"},
+        {u"WDA", u"WDA,3"},    {u"DAD", u"DAD,4"},    {u"DDF", u"DDF,6"}, {u"PJS", u"PJS,10000"},
+        {u"MXS", u"MXS,1000"}, {u"MIS", u"MIS,1000"}, {u"RSD", u"RSD,4"}, {u"SSA", u"SSA,2"},
+        {u"SSB", u"SSB,3"},    {u"CYC", u"CYC,1"}};
     for (const auto &[name, tag] : table) {
         auto got = ParameterWindowTag(name, functions);
         ASSERT_TRUE(got.has_value()) << Utf8(name);
@@ -286,8 +300,8 @@ TEST(ParameterWindow, TagGivesTheLargestArgumentCount) {
 TEST(ParameterWindow, ParameterLettersStandAlone) {
     EXPECT_EQ(FormulaParameterCount(u"Ssaa*b/2|x"), 2);
     EXPECT_EQ(FormulaParameterCount(u"Stx(a+b)*c/2|x"), 3);
-    EXPECT_EQ(FormulaParameterCount(u"Abca+A*b|x"), 2);  // matched without regard to case
-    EXPECT_EQ(FormulaParameterCount(u"Syxpi*a^2|a b c"), 1);  // the description does not count
+    EXPECT_EQ(FormulaParameterCount(u"Abca+A*b|x"), 2);      // matched without regard to case
+    EXPECT_EQ(FormulaParameterCount(u"Syxpi*a^2|a b c"), 1); // the description does not count
     EXPECT_EQ(FormulaParameterCount(u"Kon2*pi|x"), 0);
 }
 
@@ -299,12 +313,13 @@ TEST(ParameterWindow, ArgumentTextAfterTheName) {
         {u"［3,4］", u"(3,4)"},
         {u"{1.5)", u"(1.5)"},
         {u"(1'2345,6", u"(1'2345,6"},
-        {u"(3,-4)", u"(3,"},  // "-" only right after the bracket
+        {u"(3,-4)", u"(3,"}, // "-" only right after the bracket
         {u"(3+4)", u"(3"},
         {u"+1", u""},
         {u"）", u")"},
     };
-    for (const auto &[rest, expected] : table) EXPECT_EQ(CollectArgumentText(u"Sin" + rest, 3), expected) << Utf8(rest);
+    for (const auto &[rest, expected] : table)
+        EXPECT_EQ(CollectArgumentText(u"Sin" + rest, 3), expected) << Utf8(rest);
 }
 
 class EnterKey : public ::testing::Test, protected PadFixture {};
@@ -473,7 +488,7 @@ TEST_F(EnterKey, ThreeEmptyEntersWriteTheHintOnceAndClearThePad) {
 
     Enter();
     EXPECT_EQ(record.Lines[2], u"");
-    EXPECT_EQ(record.Lines[3], kClearHint);  // not written a second time
+    EXPECT_EQ(record.Lines[3], kClearHint); // not written a second time
     EXPECT_EQ(record.Lines[4], u"");
     EXPECT_EQ(record.Lines[5], u"1+1=2");
     EXPECT_EQ(emptyEnterCount, 2);
@@ -498,8 +513,8 @@ TEST_F(EnterKey, EmptyEnterSplitsTheLineAtTheCursor) {
     Enter();
     EXPECT_EQ(record.Lines[1], u" ");
     EXPECT_EQ(record.Lines[2], u"  ");
-    EXPECT_EQ(record.Lines[3], u"");  // no hint: the new line is not empty
-    EXPECT_EQ(emptyEnterCount, 0);    // nor is line 1
+    EXPECT_EQ(record.Lines[3], u""); // no hint: the new line is not empty
+    EXPECT_EQ(emptyEnterCount, 0);   // nor is line 1
 }
 
 TEST_F(EnterKey, EmptyEntersOnTheLastTwoLinesChangeNothing) {
@@ -534,19 +549,19 @@ namespace {
 
 // The same key with the calculator's own evaluator behind it.
 class EvaluatorHost : public testing::RecordingHost {
-public:
+  public:
     explicit EvaluatorHost(const 计算::FunctionTable &functions) : functions_(functions) {}
     std::u16string Evaluate(const std::u16string &expression) override {
         evaluated.push_back(expression);
         return 计算::EvaluateExpression(expression, functions_);
     }
 
-private:
+  private:
     const 计算::FunctionTable &functions_;
 };
 
 class EnterWithEvaluator : public ::testing::Test, protected PadFixture {
-protected:
+  protected:
     EvaluatorHost realHost{record.CustomFunctions};
     std::u16string EvaluateLine(std::u16string text) {
         SetLine(1, text);
@@ -576,13 +591,15 @@ TEST_F(EnterWithEvaluator, TwentyFourListingKeepsAllItsLines) {
     for (std::size_t start = 0;;) {
         std::size_t end = result.find(u"\r\n", start);
         pieces.push_back(result.substr(start, end == std::u16string::npos ? end : end - start));
-        if (end == std::u16string::npos) break;
+        if (end == std::u16string::npos)
+            break;
         start = end + 2;
     }
     ASSERT_GT(pieces.size(), 2u);
     EvaluateLine(u"rsd(1,2,3,4)");
     EXPECT_EQ(record.Lines[1], u"rsd(1,2,3,4)=" + pieces[0]);
-    for (std::size_t i = 1; i < pieces.size(); ++i) EXPECT_EQ(record.Lines[1 + i], pieces[i]) << i;
+    for (std::size_t i = 1; i < pieces.size(); ++i)
+        EXPECT_EQ(record.Lines[1 + i], pieces[i]) << i;
     const int32_t m = static_cast<int32_t>(pieces.size());
     EXPECT_EQ(record.Lines[1 + m], u"");
     EXPECT_EQ(record.Lines[2 + m], u"below");

@@ -16,7 +16,7 @@ namespace app::testing {
 // Every character 8 pixels wide, "A" 14 pixels high; a wide surface, so the view scrolls only
 // vertically in these tests.
 class FixedMetrics : public EditorMetrics {
-public:
+  public:
     double ScaleWidth() const override { return 100000; }
     double ScaleHeight() const override { return 400; }
     double TextWidth(std::u16string_view text) const override { return 8.0 * text.size(); }
@@ -26,7 +26,7 @@ public:
 // Records every call as a short text ("undo", "sound 一.wav"); the evaluator answers from a
 // table (an expression missing from it is a test error, answered with "错误：unknown").
 class RecordingHost : public PadHost {
-public:
+  public:
     std::vector<std::u16string> calls;
     std::map<std::u16string, std::u16string> results;
     std::vector<std::u16string> evaluated;
@@ -59,12 +59,14 @@ public:
     std::vector<std::u16string> Sounds() const {
         std::vector<std::u16string> sounds;
         for (const auto &c : calls)
-            if (c.starts_with(u"sound ")) sounds.push_back(c.substr(6));
+            if (c.starts_with(u"sound "))
+                sounds.push_back(c.substr(6));
         return sounds;
     }
     bool Called(std::u16string_view what) const {
         for (const auto &c : calls)
-            if (c == what) return true;
+            if (c == what)
+                return true;
         return false;
     }
 };
@@ -99,7 +101,8 @@ struct PadFixture {
     }
     // Types each character of the text as its ANSI code, the way KeyPress delivers it.
     void Type(std::u16string_view text) {
-        for (char16_t ch : text) Press(platform::text::AnsiCode(ch));
+        for (char16_t ch : text)
+            Press(platform::text::AnsiCode(ch));
     }
     int16_t Enter() { return Press(13); }
 };

@@ -56,7 +56,7 @@ TEST(AmountToCapitals, FailsForANegativeValue) {
 // Records the words played and the tips shown; can press the stop button after a number of
 // message pumps.
 class RecordingReadout : public ReadoutHost {
-public:
+  public:
     std::vector<std::u16string> words;
     std::vector<std::u16string> tips;
     int pumps = 0;
@@ -66,13 +66,15 @@ public:
     void PlayWordSync(const std::u16string &file) override { words.push_back(file); }
     void ShowTip(const std::u16string &text) override { tips.push_back(text); }
     void PumpMessages() override {
-        if (++pumps == stopAfterPumps && stopFlag) *stopFlag = true;
+        if (++pumps == stopAfterPumps && stopFlag)
+            *stopFlag = true;
     }
 };
 
 std::vector<std::u16string> Words(std::initializer_list<const char16_t *> names) {
     std::vector<std::u16string> files;
-    for (const char16_t *name : names) files.push_back(std::u16string(name) + u".wav");
+    for (const char16_t *name : names)
+        files.push_back(std::u16string(name) + u".wav");
     return files;
 }
 
@@ -93,21 +95,27 @@ TEST_P(Readout, SpeaksTheWords) {
     EXPECT_EQ(host.words, c.words);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Readout, ::testing::Values(
-    ReadoutCase{"HundredAndFive", u"105", 24, Words({u"等于", u"一", u"百", u"零", u"五"})},
-    ReadoutCase{"Negative", u"-12.5", 24, Words({u"等于", u"负", u"一", u"十", u"二", u"点", u"五"})},
-    ReadoutCase{"AtMostFourDecimals", u"3.14159265", 24, Words({u"等于", u"三", u"点", u"一", u"四", u"一", u"五"})},
-    ReadoutCase{"ZeroIntegerIsSilent", u"0.75", 24, Words({u"等于", u"点", u"七", u"五"})},
-    ReadoutCase{"NoDecimalsWithZeroPlaces", u"7.5", 0, Words({u"等于", u"七"})},
-    ReadoutCase{"DecimalPlacesLimitTheDigits", u"1.2345", 2, Words({u"等于", u"一", u"点", u"二", u"三"})},
-    ReadoutCase{"ThirteenDigitsDigitByDigit", u"1234567890123", 24,
-                Words({u"等于", u"一", u"二", u"三", u"四", u"五", u"六", u"七", u"八", u"九", u"零", u"一", u"二", u"三"})},
-    ReadoutCase{"TwelveDigitsAsAnAmount", u"100000000000", 24, Words({u"等于", u"一", u"千", u"亿"})},
-    ReadoutCase{"HundredMillionWithoutTenThousand", u"100000000", 24, Words({u"等于", u"一", u"亿"})},
-    ReadoutCase{"TenThousandsInTheMiddle", u"120005", 24, Words({u"等于", u"一", u"十", u"二", u"万", u"零", u"五"})},
-    ReadoutCase{"SeparatorsAreIgnored", u"1,234'5", 24,
-                Words({u"等于", u"一", u"万", u"二", u"千", u"三", u"百", u"四", u"十", u"五"})},
-    ReadoutCase{"Ten", u"10", 24, Words({u"等于", u"一", u"十"})}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Readout,
+    ::testing::Values(
+        ReadoutCase{"HundredAndFive", u"105", 24, Words({u"等于", u"一", u"百", u"零", u"五"})},
+        ReadoutCase{"Negative", u"-12.5", 24, Words({u"等于", u"负", u"一", u"十", u"二", u"点", u"五"})},
+        ReadoutCase{"AtMostFourDecimals", u"3.14159265", 24,
+                    Words({u"等于", u"三", u"点", u"一", u"四", u"一", u"五"})},
+        ReadoutCase{"ZeroIntegerIsSilent", u"0.75", 24, Words({u"等于", u"点", u"七", u"五"})},
+        ReadoutCase{"NoDecimalsWithZeroPlaces", u"7.5", 0, Words({u"等于", u"七"})},
+        ReadoutCase{"DecimalPlacesLimitTheDigits", u"1.2345", 2,
+                    Words({u"等于", u"一", u"点", u"二", u"三"})},
+        ReadoutCase{"ThirteenDigitsDigitByDigit", u"1234567890123", 24,
+                    Words({u"等于", u"一", u"二", u"三", u"四", u"五", u"六", u"七", u"八", u"九", u"零",
+                           u"一", u"二", u"三"})},
+        ReadoutCase{"TwelveDigitsAsAnAmount", u"100000000000", 24, Words({u"等于", u"一", u"千", u"亿"})},
+        ReadoutCase{"HundredMillionWithoutTenThousand", u"100000000", 24, Words({u"等于", u"一", u"亿"})},
+        ReadoutCase{"TenThousandsInTheMiddle", u"120005", 24,
+                    Words({u"等于", u"一", u"十", u"二", u"万", u"零", u"五"})},
+        ReadoutCase{"SeparatorsAreIgnored", u"1,234'5", 24,
+                    Words({u"等于", u"一", u"万", u"二", u"千", u"三", u"百", u"四", u"十", u"五"})},
+        ReadoutCase{"Ten", u"10", 24, Words({u"等于", u"一", u"十"})}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ReadoutTip, ShowsTheAmountInCapitals) {
@@ -139,7 +147,7 @@ TEST(ReadoutStop, StopDuringTheDecimals) {
     RecordingReadout host;
     bool stop = false;
     host.stopFlag = &stop;
-    host.stopAfterPumps = 2;  // 正 (silent), then the first decimal
+    host.stopAfterPumps = 2; // 正 (silent), then the first decimal
     语音报数(u"0.123", 24, host, stop);
     EXPECT_EQ(host.words, Words({u"等于", u"点", u"一"}));
 }

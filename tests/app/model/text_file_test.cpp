@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 using Lines = std::vector<std::u16string>;
 
 class TextFiles : public ::testing::Test {
-protected:
+  protected:
     fs::path folder;
 
     void SetUp() override {
@@ -44,7 +44,8 @@ protected:
     }
     std::vector<std::string> FolderEntries() const {
         std::vector<std::string> names;
-        for (const auto &entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+        for (const auto &entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
         return names;
     }
 };
@@ -61,16 +62,18 @@ TEST_P(LineEnds, SplitAtCrLfAndLoneCr) {
     EXPECT_EQ(SplitTextLines(GetParam().bytes), GetParam().lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LineEnds, ::testing::Values(
-    SplitCase{"Empty", "", {u""}},
-    SplitCase{"TwoLines", "x\r\ny", {u"", u"x", u"y"}},
-    SplitCase{"LastLineEnded", "x\r\n", {u"", u"x"}},
-    SplitCase{"LoneCrEndsALine", "x\ry\r", {u"", u"x", u"y"}},
-    SplitCase{"LoneLfStaysInside", "x\ny", {u"", u"x\ny"}},
-    SplitCase{"CrThenCrLf", "a\r\r\nb", {u"", u"a", u"", u"b"}},
-    SplitCase{"EmptyLines", "\r\n\r\n", {u"", u"", u""}},
-    SplitCase{"CodePage936", "\xD6\xD0\xCE\xC4 1+1=2\r\n\xBC\xC6\xCB\xE3\r\n", {u"", u"中文 1+1=2", u"计算"}}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, LineEnds,
+                         ::testing::Values(SplitCase{"Empty", "", {u""}},
+                                           SplitCase{"TwoLines", "x\r\ny", {u"", u"x", u"y"}},
+                                           SplitCase{"LastLineEnded", "x\r\n", {u"", u"x"}},
+                                           SplitCase{"LoneCrEndsALine", "x\ry\r", {u"", u"x", u"y"}},
+                                           SplitCase{"LoneLfStaysInside", "x\ny", {u"", u"x\ny"}},
+                                           SplitCase{"CrThenCrLf", "a\r\r\nb", {u"", u"a", u"", u"b"}},
+                                           SplitCase{"EmptyLines", "\r\n\r\n", {u"", u"", u""}},
+                                           SplitCase{"CodePage936",
+                                                     "\xD6\xD0\xCE\xC4 1+1=2\r\n\xBC\xC6\xCB\xE3\r\n",
+                                                     {u"", u"中文 1+1=2", u"计算"}}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(JoinTextLines, EveryLineEndsWithCrLf) {
     EXPECT_EQ(JoinTextLines({u"a", u"", u"b"}), "a\r\n\r\nb\r\n");
@@ -93,7 +96,7 @@ TEST_F(TextFiles, RoundTripInCodePage936) {
 
 TEST_F(TextFiles, UnreadableFileIsReported) {
     EXPECT_FALSE(ReadTextLines(folder / "missing.TXT").has_value());
-    EXPECT_FALSE(ReadTextLines(folder).has_value());  // a folder is no text file
+    EXPECT_FALSE(ReadTextLines(folder).has_value()); // a folder is no text file
     auto empty = ReadTextLines(Write("empty.TXT", ""));
     ASSERT_TRUE(empty.has_value());
     EXPECT_EQ(*empty, Lines{u""});
@@ -144,7 +147,8 @@ TEST(PadText, SavingWritesUpToTheLastNonEmptyLine) {
 
 TEST(PadText, OpeningFillsThePadAndResetsTheView) {
     EditorState pad;
-    for (int k = 1; k <= kPadLines; ++k) pad.Lines[k] = u"old";
+    for (int k = 1; k <= kPadLines; ++k)
+        pad.Lines[k] = u"old";
     pad.CursorLine = 50;
     pad.CursorColumn = 3;
     pad.FirstLine = 40;
@@ -165,7 +169,8 @@ TEST(PadText, OpeningFillsThePadAndResetsTheView) {
 TEST(PadText, OpeningALongFileTakesItsFirst1000Lines) {
     EditorState pad;
     Lines lines(1201);
-    for (std::size_t k = 1; k < lines.size(); ++k) lines[k] = platform::text::FromAscii(std::to_string(k));
+    for (std::size_t k = 1; k < lines.size(); ++k)
+        lines[k] = platform::text::FromAscii(std::to_string(k));
     LoadLinesIntoPad(pad, lines);
     EXPECT_EQ(pad.Lines[1000], u"1000");
 }

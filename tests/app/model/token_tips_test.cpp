@@ -14,7 +14,7 @@ constexpr std::u16string_view kNames =
     u"BYF,OCF,HEF,BYT,OCT,HEX,RSD,MIS,MXS,PJS,DDF,DAD,WDA,E,PI,SQR,SGN,INT,FIX,EXP,ATN,ABS,LOG,TAN,COS,SIN,";
 
 class Tips : public ::testing::Test, protected testing::PadFixture {
-protected:
+  protected:
     std::u16string names{kNames};
     std::u16string Tip() { return TipsText(editor, names, record.CustomFunctions); }
     void UseUserFunction(std::u16string element) {
@@ -41,18 +41,21 @@ TEST_P(CursorTips, ShowPositionHelpNamesAndResult) {
     EXPECT_EQ(platform::text::ToUtf8(Tip()), platform::text::ToUtf8(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CursorTips, ::testing::Values(
-    CursorCase{"StartOfAResultLine", 3, u"1+2=3", 1, u"行3,列1   =3"},
-    CursorCase{"DigitBeforeTheCursor", 1, u"1+2=3", 6, u"行1,列6  数字符号，３，也可以是：三 、叁 =3"},
-    CursorCase{"NamesStartingWithTheLetter", 1, u"2+S", 4, u"行1,列4  函数：,SQR,SGN,SIN"},
-    CursorCase{"ConstantE", 1, u"e", 2, u"行1,列2  常数 e 的值大约是 2.718282函数：,E,P,EXP"},
-    CursorCase{"TwoLettersAddToOneLetter", 1, u"SI", 3, u"行1,列3  函数：,INT函数：,SIN"},
-    CursorCase{"ConstantPi", 1, u"2*pi", 5, u"行1,列5  常数 pi(π) 的值大约是 3.1415926535897932384626433832795函数：,PI,"},
-    CursorCase{"FunctionNameGivesItsShortText", 1, u"3+sin", 6, u"行1,列6  正弦，Sin(以弧度为单位的角)"},
-    CursorCase{"LowerCaseXIsTimes", 1, u"2x", 3, u"行1,列3  计算符号：乘，也可以是：乘 、＊ 、×"},
-    CursorCase{"ChineseDigit", 1, u"壹", 2, u"行1,列2  数字符号，１，也可以是：一 、壹 "},
-    CursorCase{"NothingToSay", 2, u"", 1, u"行2,列1  "},
-    CursorCase{"CursorBeyondTheLineEnd", 1, u"12", 7, u"行1,列7  数字符号，２，也可以是：二 、贰"}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CursorTips,
+    ::testing::Values(
+        CursorCase{"StartOfAResultLine", 3, u"1+2=3", 1, u"行3,列1   =3"},
+        CursorCase{"DigitBeforeTheCursor", 1, u"1+2=3", 6, u"行1,列6  数字符号，３，也可以是：三 、叁 =3"},
+        CursorCase{"NamesStartingWithTheLetter", 1, u"2+S", 4, u"行1,列4  函数：,SQR,SGN,SIN"},
+        CursorCase{"ConstantE", 1, u"e", 2, u"行1,列2  常数 e 的值大约是 2.718282函数：,E,P,EXP"},
+        CursorCase{"TwoLettersAddToOneLetter", 1, u"SI", 3, u"行1,列3  函数：,INT函数：,SIN"},
+        CursorCase{"ConstantPi", 1, u"2*pi", 5,
+                   u"行1,列5  常数 pi(π) 的值大约是 3.1415926535897932384626433832795函数：,PI,"},
+        CursorCase{"FunctionNameGivesItsShortText", 1, u"3+sin", 6, u"行1,列6  正弦，Sin(以弧度为单位的角)"},
+        CursorCase{"LowerCaseXIsTimes", 1, u"2x", 3, u"行1,列3  计算符号：乘，也可以是：乘 、＊ 、×"},
+        CursorCase{"ChineseDigit", 1, u"壹", 2, u"行1,列2  数字符号，１，也可以是：一 、壹 "},
+        CursorCase{"NothingToSay", 2, u"", 1, u"行2,列1  "},
+        CursorCase{"CursorBeyondTheLineEnd", 1, u"12", 7, u"行1,列7  数字符号，２，也可以是：二 、贰"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Tips, UserFunctionDescriptionAtTheCursor) {
@@ -81,7 +84,8 @@ TEST_F(Tips, SelectionShowsItsSizeAndTheTokensLongText) {
         {u"pi", u"2个字符，常数 pi(π) 的值大约是 3.1415926535897932384626433832795"},
         {u"÷", u"1个字符，计算符号：除，也可以是：除 、／ 、÷"},
         {u"ssa", u"3个字符，计算三角形面积，Ssa(底,高)"},
-        {u"rsd", u"3个字符，24点计算，Rsd(x1,x2,x3,x4)，有此存在，其它的都将忽略。得到如何用4个数通过加减乘除计算得到结果为24。"},
+        {u"rsd", u"3个字符，24点计算，Rsd(x1,x2,x3,x4)"
+                 u"，有此存在，其它的都将忽略。得到如何用4个数通过加减乘除计算得到结果为24。"},
     };
     for (const auto &c : cases) {
         SetLine(1, std::u16string(u"(") + c.text + u")");
