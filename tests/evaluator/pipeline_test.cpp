@@ -1,6 +1,7 @@
 // The evaluator as the main window uses it: whole lines in, result texts out. Most cases are
-// tables in tests/evaluator/cases/*.txt (expression, tab, expected); a file NAME.txt is run with
-// the user functions of NAME.functions when that file exists, else with the first-run ten.
+// tables in tests/evaluator/cases/*.txt (expression, tab, expected), one test per file; a file
+// NAME.txt is run with the user functions of NAME.functions when that file exists, else with the
+// first-run ten.
 
 #include <gtest/gtest.h>
 
@@ -66,43 +67,56 @@ FunctionTable ReadFunctionTable(const fs::path &file) {
 }
 
 struct Case {
-    std::string name; // file stem and line, for the test's name
-    std::string where;
+    int line = 0;
     std::u16string expression;
     std::u16string expected;
-    fs::path functions; // empty: the first-run functions
+    bool malformed = false; // no tab on the line
 };
 
-std::vector<Case> ReadCases() {
+// One case file: its cases, and the user functions of NAME.functions when that file exists.
+struct CaseFile {
+    std::string name;
+    fs::path path;
+    fs::path functions;
+};
+
+void PrintTo(const CaseFile &file, std::ostream *out) {
+    *out << file.path.filename().string();
+}
+
+std::vector<CaseFile> CaseFiles() {
+    std::vector<CaseFile> files;
+    for (const auto &entry : fs::directory_iterator(kCaseFolder)) {
+        if (entry.path().extension() != ".txt")
+            continue;
+        CaseFile file{entry.path().stem().string(), entry.path(), entry.path()};
+        file.functions.replace_extension(".functions");
+        if (!fs::exists(file.functions))
+            file.functions.clear();
+        files.push_back(std::move(file));
+    }
+    std::sort(files.begin(), files.end(),
+              [](const CaseFile &a, const CaseFile &b) { return a.name < b.name; });
+    return files;
+}
+
+std::vector<Case> ReadCases(const fs::path &path) {
     std::vector<Case> cases;
-    std::vector<fs::path> files;
-    for (const auto &entry : fs::directory_iterator(kCaseFolder))
-        if (entry.path().extension() == ".txt")
-            files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    for (const fs::path &file : files) {
-        fs::path functions = file;
-        functions.replace_extension(".functions");
-        if (!fs::exists(functions))
-            functions.clear();
-        std::ifstream in(file);
-        std::string line;
-        for (int number = 1; std::getline(in, line); ++number) {
-            if (line.empty() || line[0] == '#')
-                continue;
-            const std::size_t tab = line.find('\t');
-            Case c;
-            c.name = file.stem().string() + "_" + std::to_string(number);
-            c.where = file.filename().string() + ":" + std::to_string(number);
-            c.functions = functions;
-            if (tab == std::string::npos) {
-                c.expected = u"(a case line needs a tab)";
-            } else {
-                c.expression = platform::text::FromUtf8(Unescaped(line.substr(0, tab)));
-                c.expected = platform::text::FromUtf8(Unescaped(line.substr(tab + 1)));
-            }
-            cases.push_back(std::move(c));
+    std::ifstream in(path);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        Case c;
+        c.line = number;
+        const std::size_t tab = line.find('\t');
+        if (tab == std::string::npos) {
+            c.malformed = true;
+        } else {
+            c.expression = platform::text::FromUtf8(Unescaped(line.substr(0, tab)));
+            c.expected = platform::text::FromUtf8(Unescaped(line.substr(tab + 1)));
         }
+        cases.push_back(std::move(c));
     }
     return cases;
 }
@@ -111,26 +125,37 @@ std::string Utf8(const std::u16string &text) {
     return platform::text::ToUtf8(text);
 }
 
-class CaseTable : public testing::TestWithParam<Case> {};
+// Every line of a case file; a failure names the file and line.
+class CaseTable : public testing::TestWithParam<CaseFile> {};
 
-TEST_P(CaseTable, GivesTheExpectedText) {
-    const Case &c = GetParam();
-    ASSERT_NE(c.expected, u"(a case line needs a tab)") << c.where;
+TEST_P(CaseTable, EveryLineGivesTheExpectedText) {
+    const CaseFile &file = GetParam();
     const FunctionTable functions =
-        c.functions.empty() ? 计算::DefaultFunctionTable() : ReadFunctionTable(c.functions);
-    const std::u16string result = EvaluateExpression(c.expression, functions);
-    if (c.expected.size() >= kPrefixMark.size() &&
-        std::u16string_view(c.expected).substr(c.expected.size() - kPrefixMark.size()) == kPrefixMark) {
-        const std::u16string prefix = c.expected.substr(0, c.expected.size() - kPrefixMark.size());
-        EXPECT_EQ(Utf8(result.substr(0, prefix.size())), Utf8(prefix))
-            << c.where << ": " << Utf8(c.expression) << " gave " << Utf8(result);
-    } else {
-        EXPECT_EQ(Utf8(result), Utf8(c.expected)) << c.where << ": " << Utf8(c.expression);
+        file.functions.empty() ? 计算::DefaultFunctionTable() : ReadFunctionTable(file.functions);
+    const std::vector<Case> cases = ReadCases(file.path);
+    EXPECT_FALSE(cases.empty()) << file.path;
+    for (const Case &c : cases) {
+        const std::string where = file.path.filename().string() + ":" + std::to_string(c.line);
+        if (c.malformed) {
+            ADD_FAILURE() << where << ": a case line needs a tab";
+            continue;
+        }
+        const std::u16string result = EvaluateExpression(c.expression, functions);
+        const bool prefixOnly =
+            c.expected.size() >= kPrefixMark.size() &&
+            std::u16string_view(c.expected).substr(c.expected.size() - kPrefixMark.size()) == kPrefixMark;
+        if (prefixOnly) {
+            const std::u16string prefix = c.expected.substr(0, c.expected.size() - kPrefixMark.size());
+            EXPECT_EQ(Utf8(result.substr(0, prefix.size())), Utf8(prefix))
+                << where << ": " << Utf8(c.expression) << " gave " << Utf8(result);
+        } else {
+            EXPECT_EQ(Utf8(result), Utf8(c.expected)) << where << ": " << Utf8(c.expression);
+        }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CaseTable, testing::ValuesIn(ReadCases()),
-                         [](const testing::TestParamInfo<Case> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, CaseTable, testing::ValuesIn(CaseFiles()),
+                         [](const testing::TestParamInfo<CaseFile> &info) { return info.param.name; });
 
 bool StartsWithError(const std::u16string &text) {
     return text.rfind(u"错误：", 0) == 0;
