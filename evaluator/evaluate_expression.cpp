@@ -193,7 +193,7 @@ std::u16string_view TrimSpaces(std::u16string_view text) {
 // The stages of one call. Returns the result text; run-time failures are thrown.
 std::u16string Evaluate(const std::u16string &input, const NameList &names, int depth);
 
-// Step 4: every bracket pair, inside first by recursion. False with the result set when the
+// Brackets: every pair, inside first by recursion. False with the result set when the
 // call ends here.
 bool ResolveBrackets(std::u16string &text, const NameList &names, int depth, std::u16string &result) {
     std::size_t open = text.find(u'(');
@@ -228,7 +228,7 @@ bool ResolveBrackets(std::u16string &text, const NameList &names, int depth, std
     return true;
 }
 
-// Step 5: PI, then E, where they stand as constants.
+// Constants: PI, then E, where they stand as constants.
 void ReplaceConstants(std::u16string &text, const NameList &names) {
     for (std::size_t h = text.find(u"PI"); h != std::u16string::npos; h = text.find(u"PI", h + 1))
         if (IsConstantAt(text, static_cast<int>(h) + 1, 2, names))
@@ -238,7 +238,7 @@ void ReplaceConstants(std::u16string &text, const NameList &names) {
             ReplaceConstruct(text, h, h + 1, kE);
 }
 
-// Step 6: powers, the first "^" each time. False with the result set when the call ends here.
+// Powers, the first "^" each time. False with the result set when the call ends here.
 bool ResolvePowers(std::u16string &text, std::u16string &result) {
     for (std::size_t pos = text.find(u'^'); pos != std::u16string::npos; pos = text.find(u'^')) {
         const int position = static_cast<int>(pos) + 1;
@@ -269,7 +269,7 @@ bool ResolvePowers(std::u16string &text, std::u16string &result) {
     return true;
 }
 
-// Step 7: function names from right to left. False with the result set when the call ends.
+// Functions: names from right to left. False with the result set when the call ends.
 bool ResolveFunctions(std::u16string &text, const NameList &names, std::u16string &result) {
     for (int v = static_cast<int>(text.size()); v >= 1; --v) {
         const std::size_t at = static_cast<std::size_t>(v - 1);
@@ -297,8 +297,9 @@ bool ResolveFunctions(std::u16string &text, const NameList &names, std::u16strin
     return true;
 }
 
-// Steps 8 and 9: the leftmost of two operators each time, searched from `from` (the first
-// position of the second one is 1 for "-", so a leading minus is no operator).
+// Products and quotients, then sums and differences: each time the leftmost of the two
+// operators. The second is looked for from index secondFrom on (1 for "-": a leading minus is a
+// sign). A missing operator counts as lying beyond every other position.
 template <typename Compute>
 bool ResolveOperators(std::u16string &text, char16_t first, char16_t second, std::size_t secondFrom,
                       std::u16string_view firstError, std::u16string_view secondError, Compute compute,
@@ -330,7 +331,7 @@ bool ResolveOperators(std::u16string &text, char16_t first, char16_t second, std
     }
 }
 
-// Step 10: a decimal number keeps at most 200 digits after its point and takes the normal form;
+// The final text: a decimal number keeps at most 200 digits after its point and takes the normal form;
 // any text loses its leading and trailing spaces.
 std::u16string FinalText(const std::u16string &text) {
     std::u16string_view trimmed = TrimSpaces(text);
