@@ -1,6 +1,11 @@
 // Exact decimal arithmetic on text. A decimal text is an optional "-", digits and at most one
 // "."; results come in the normal form of TrimDecimalZeros. Operands are trimmed of spaces at
-// both ends; an empty operand counts as "0" in Add, Subtract and Multiply.
+// both ends; an empty operand counts as "0" in Add, Subtract and Multiply. A second "." ends an
+// operand (1.2.3 counts as 1.2) and any other character that is no digit counts as 0. A zero
+// without integer digits comes out as "0" (.0 + .0 is "0"), and a dividend ending in a point
+// divides as the whole number (5./2 is 2.5). An operand or result text beyond 32767 characters,
+// or a dividend too long for the division's 16-bit position counter, throws the overflow
+// RuntimeFailure (evaluator/failure.h).
 #pragma once
 
 #include <string>
