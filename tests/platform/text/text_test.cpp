@@ -69,13 +69,24 @@ TEST(CodePage, FromAnsiCodeIsTheInverse) {
 }
 
 TEST(CodePage, IndependentOfTheProcessLocale) {
+    // A locale with a decimal comma, where one is installed; the C locale otherwise.
     const char *previous = std::setlocale(LC_ALL, nullptr);
     std::string saved = previous ? previous : "C";
-    std::setlocale(LC_ALL, "C");
+    bool comma = false;
+    for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"})
+        if (std::setlocale(LC_ALL, name)) {
+            comma = true;
+            break;
+        }
+    if (!comma)
+        std::setlocale(LC_ALL, "C");
     EXPECT_EQ(ToAnsi(u"啊"), "\xB0\xA1");
     EXPECT_EQ(FromAnsi("\xB0\xA1"), u"啊");
     EXPECT_EQ(DoubleToText(0.5), u"0.5");
+    EXPECT_EQ(SingleToText(1.5f), u"1.5");
     EXPECT_EQ(Val(u"1.5"), 1.5);
+    EXPECT_EQ(ToDouble(u"2.25"), 2.25);
+    EXPECT_EQ(ToDouble(u"2,25"), std::nullopt);
     std::setlocale(LC_ALL, saved.c_str());
 }
 
