@@ -39,8 +39,9 @@ struct UserMessageRecord {
     bool Done = false;
 };
 
+// The control is an ordinary child window of its host (it keeps itself 32 x 32 pixels); the host
+// places it where it is not in the way.
 class 窗口消息拦截 : public platform::forms::UserControl, public 窗口操作::InterceptorHookTarget {
-    Q_OBJECT
 public:
     explicit 窗口消息拦截(QWidget *host = nullptr);
     // Does not unhook: the host stops the interception before the control ends.
@@ -70,9 +71,6 @@ public:
     platform::forms::Timer Timer1; // wheel
     platform::forms::Timer Timer2; // copy data
     platform::forms::Timer Timer3; // user messages
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void Timer1_Timer();

@@ -27,8 +27,10 @@ extern platform::user::WNDPROC TrayOldWindowProc;
 // boundary and ended by a NUL.
 void FillTipField(std::u16string_view tip, char (&field)[64]);
 
+// The control is a child window of its host, 510 x 510 twips with a raised soft edge, showing its
+// icon. Pictures given to it stay owned by the caller and must live while they are set; the
+// control's own design picture is owned by the control.
 class 栏显图标 : public platform::forms::UserControl {
-    Q_OBJECT
 public:
     explicit 栏显图标(QWidget *host = nullptr);
     // Removes the icon when it is shown.
@@ -58,11 +60,11 @@ public:
     // The placeholder tip of a new instance.
     static const char16_t *const kPlaceholderTip;
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
+    // The control's own design picture (an icon-type picture).
+    const platform::gdi::Picture &DesignPicture() const { return designPicture_; }
 
 private:
+    void DrawFace();
     void AddTrayIcon(platform::user::HWND window, std::uint32_t id, const std::u16string &tip,
                      const platform::gdi::Picture &icon);
     void DeleteTrayIcon(platform::user::HWND window, std::uint32_t id);
@@ -73,6 +75,7 @@ private:
     platform::user::HWND trayWindow_;
     std::u16string tip_;
     platform::gdi::Picture icon_;
+    platform::gdi::Picture designPicture_;
 };
 
 } // namespace services

@@ -17,8 +17,9 @@
 //   character. KeyPress may change KeyAscii; the changed code is what the caller of
 //   RaiseKeyPress gets back.
 // - Mouse: MouseDown/MouseUp with the button that changed, MouseMove with the buttons held;
-//   a double click raises MouseDown, DblClick, then MouseUp at the release. Click after a
-//   left-button release over the surface.
+//   the second press of a double click raises DblClick instead of MouseDown, and its release
+//   MouseUp without Click (the framework's order: MouseDown, MouseUp, Click, DblClick, MouseUp).
+//   Click after a left-button release over the surface.
 #pragma once
 
 #include "platform/forms/key_codes.h"

@@ -19,6 +19,8 @@
 namespace platform::shell {
 
 using user::BOOL;
+using user::FALSE;
+using user::TRUE;
 using user::DWORD;
 using user::HWND;
 using user::UINT;

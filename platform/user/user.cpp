@@ -1,0 +1,720 @@
+#include "platform/user/user.h"
+
+#include "platform/text/codepage.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QEventLoop>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QRegion>
+#include <QScreen>
+#include <QTimer>
+#include <QVariant>
+#include <QWheelEvent>
+#include <QWidget>
+#include <QWindow>
+
+#include <map>
+#include <string>
+
+#include <unistd.h>
+
+namespace platform::user {
+
+namespace {
+
+constexpr const char *kHandleProperty = "vexilo_hwnd";
+constexpr std::int32_t kFirstHandle = 0x100; // below this lie the special insert-after values
+
+struct WindowRecord {
+    QPointer<QWidget> widget;
+    WNDPROC procedure = &DefWindowProcA;
+    LONG_PTR userData = 0;
+    std::uint32_t style = 0;   // bits not read from the widget
+    std::uint32_t exStyle = 0; // bits not read from the widget
+    std::map<std::string, HANDLE> properties;
+    gdi::COLORREF layeredKey = 0;
+    std::uint8_t layeredAlpha = 255;
+    DWORD layeredFlags = 0;
+    QRegion region;
+    bool filterInstalled = false;
+    bool limitsApplied = false;
+    MINMAXINFO appliedLimits{};
+    QSize originalMin, originalMax;
+    bool inLimits = false;
+};
+
+std::map<std::int32_t, WindowRecord> &Table() {
+    static std::map<std::int32_t, WindowRecord> table;
+    return table;
+}
+std::int32_t g_nextHandle = kFirstHandle;
+
+// The record of a live window; null for a null or bad handle (a gone window's record is dropped).
+WindowRecord *Find(HWND window) {
+    auto &table = Table();
+    auto it = table.find(window.id);
+    if (it == table.end()) return nullptr;
+    if (!it->second.widget) {
+        table.erase(it);
+        return nullptr;
+    }
+    return &it->second;
+}
+
+std::string FoldName(std::string_view name) {
+    std::string out;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if (c >= 0x81 && c <= 0xFE && i + 1 < name.size()) {
+            out += name[i];
+            out += name[++i];
+        } else {
+            out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+QRect AvailableArea(QWidget *w) {
+    QScreen *screen = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+QRect VirtualArea(QWidget *w) {
+    QScreen *screen = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->virtualGeometry() : QRect(0, 0, 1024, 768);
+}
+
+// The message whose translated Qt event is being dispatched, and whether it reached the bottom
+// of the chain.
+struct Translation {
+    std::int32_t window = 0;
+    UINT message = 0;
+    bool reachedDefault = false;
+};
+Translation *g_translation = nullptr;
+
+LRESULT DispatchTranslated(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool &reachedDefault) {
+    Translation t{window.id, message, false};
+    Translation *outer = g_translation;
+    g_translation = &t;
+    const LRESULT r = SendMessageA(window, message, wParam, lParam);
+    g_translation = outer;
+    reachedDefault = t.reachedDefault;
+    return r;
+}
+
+void ApplySizeLimits(HWND window);
+
+// Turns Qt events of windows with a replaced procedure into messages.
+class MessageFilter : public QObject {
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (!w) return false;
+        const HWND h = HWND(w->property(kHandleProperty).toInt());
+        WindowRecord *rec = Find(h);
+        if (!rec || rec->procedure == &DefWindowProcA) {
+            if (rec && rec->limitsApplied && (event->type() == QEvent::Show || event->type() == QEvent::Resize))
+                ApplySizeLimits(h); // puts the original limits back
+            return false;
+        }
+        switch (event->type()) {
+        case QEvent::Wheel: {
+            auto *we = static_cast<QWheelEvent *>(event);
+            const int delta = we->angleDelta().y();
+            if (delta == 0) return false;
+            unsigned keys = 0;
+            if (we->buttons() & Qt::LeftButton) keys |= MK_LBUTTON;
+            if (we->buttons() & Qt::RightButton) keys |= MK_RBUTTON;
+            if (we->buttons() & Qt::MiddleButton) keys |= MK_MBUTTON;
+            if (we->modifiers() & Qt::ShiftModifier) keys |= MK_SHIFT;
+            if (we->modifiers() & Qt::ControlModifier) keys |= MK_CONTROL;
+            const QPoint g = we->globalPosition().toPoint();
+            bool reached = false;
+            DispatchTranslated(h, WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<std::uint32_t>(MAKELONG(static_cast<int>(keys), delta))),
+                               MAKELONG(g.x(), g.y()), reached);
+            if (!reached) {
+                we->accept();
+                return true;
+            }
+            return false;
+        }
+        case QEvent::Show:
+        case QEvent::Resize:
+            if (w->isWindow()) ApplySizeLimits(h);
+            return false;
+        default:
+            return false;
+        }
+    }
+};
+
+MessageFilter &Filter() {
+    static MessageFilter *filter = new MessageFilter; // lives as long as the program
+    return *filter;
+}
+
+// Queued messages.
+const QEvent::Type kPostedMessageEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+struct PostedMessage : QEvent {
+    PostedMessage(HWND w, UINT m, WPARAM wp, LPARAM lp) : QEvent(kPostedMessageEvent), window(w), message(m), wParam(wp), lParam(lp) {}
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+class PostOffice : public QObject {
+public:
+    bool event(QEvent *e) override {
+        if (e->type() == kPostedMessageEvent) {
+            auto *m = static_cast<PostedMessage *>(e);
+            SendMessageA(m->window, m->message, m->wParam, m->lParam);
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+PostOffice &Office() {
+    static PostOffice *office = new PostOffice;
+    return *office;
+}
+
+void ApplySizeLimits(HWND window) {
+    WindowRecord *rec = Find(window);
+    if (!rec || rec->inLimits) return;
+    QWidget *w = rec->widget;
+    rec->inLimits = true;
+    if (!rec->limitsApplied) {
+        rec->originalMin = w->minimumSize();
+        rec->originalMax = w->maximumSize();
+    }
+    bool reached = true;
+    MINMAXINFO info{};
+    if (rec->procedure != &DefWindowProcA) {
+        const QRect avail = AvailableArea(w);
+        const QRect virt = VirtualArea(w);
+        info.ptMaxSize = {avail.width(), avail.height()};
+        info.ptMaxPosition = {avail.x(), avail.y()};
+        info.ptMinTrackSize = {rec->originalMin.width(), rec->originalMin.height()};
+        info.ptMaxTrackSize = {virt.width(), virt.height()};
+        DispatchTranslated(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info), reached);
+    }
+    rec = Find(window);
+    if (rec && rec->widget) {
+        w = rec->widget;
+        if (!reached) {
+            rec->appliedLimits = info;
+            rec->limitsApplied = true;
+            const int minW = std::max(0, info.ptMinTrackSize.x), minH = std::max(0, info.ptMinTrackSize.y);
+            const int maxW = std::max(minW, std::min(QWIDGETSIZE_MAX, info.ptMaxTrackSize.x));
+            const int maxH = std::max(minH, std::min(QWIDGETSIZE_MAX, info.ptMaxTrackSize.y));
+            if (w->minimumSize() != QSize(minW, minH)) w->setMinimumSize(minW, minH);
+            if (w->maximumSize() != QSize(maxW, maxH)) w->setMaximumSize(maxW, maxH);
+        } else if (rec->limitsApplied) {
+            rec->limitsApplied = false;
+            w->setMinimumSize(rec->originalMin);
+            w->setMaximumSize(rec->originalMax);
+        }
+        rec->inLimits = false;
+    }
+}
+
+void InstallFilter(WindowRecord &rec) {
+    if (rec.filterInstalled || !rec.widget) return;
+    rec.widget->installEventFilter(&Filter());
+    rec.filterInstalled = true;
+}
+
+// Re-applies window flags, keeping a visible window visible.
+void SetFlag(QWidget *w, Qt::WindowType flag, bool on) {
+    if (w->windowFlags().testFlag(flag) == on) return;
+    const bool visible = w->isVisible();
+    w->setWindowFlag(flag, on);
+    if (visible) w->show();
+}
+
+// The moving loop of a caption drag: the window follows the pointer until the button is up.
+void MoveLoop(QWidget *top) {
+    if (QGuiApplication::mouseButtons() == Qt::NoButton) return;
+    const QPoint startCursor = QCursor::pos();
+    const QPoint startPos = top->pos();
+    QEventLoop loop;
+    struct DragFilter : QObject {
+        QWidget *top;
+        QPoint startCursor, startPos;
+        QEventLoop *loop;
+        bool eventFilter(QObject *, QEvent *e) override {
+            switch (e->type()) {
+            case QEvent::MouseMove: {
+                auto *me = static_cast<QMouseEvent *>(e);
+                if (top) top->move(startPos + (me->globalPosition().toPoint() - startCursor));
+                return true;
+            }
+            case QEvent::MouseButtonRelease:
+                loop->quit();
+                return true;
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+                return true;
+            default:
+                return false;
+            }
+        }
+    } filter;
+    filter.top = top;
+    filter.startCursor = startCursor;
+    filter.startPos = startPos;
+    filter.loop = &loop;
+    QPointer<QWidget> guard(top);
+    qApp->installEventFilter(&filter);
+    top->grabMouse();
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&loop, guard] {
+        if (!guard || QGuiApplication::mouseButtons() == Qt::NoButton) loop.quit();
+    });
+    poll.start();
+    loop.exec();
+    qApp->removeEventFilter(&filter);
+    if (guard) guard->releaseMouse();
+}
+
+} // namespace
+
+// ---- window handles ------------------------------------------------------------------------
+
+HWND WindowHandle(QWidget *widget) {
+    if (!widget) return HWND();
+    const QVariant v = widget->property(kHandleProperty);
+    if (v.isValid()) {
+        const HWND h(v.toInt());
+        if (Find(h)) return h;
+    }
+    const std::int32_t id = g_nextHandle++;
+    WindowRecord rec;
+    rec.widget = widget;
+    Table().emplace(id, std::move(rec));
+    widget->setProperty(kHandleProperty, id);
+    return HWND(id);
+}
+
+QWidget *WidgetOf(HWND window) {
+    WindowRecord *rec = Find(window);
+    return rec ? rec->widget.data() : nullptr;
+}
+
+BOOL IsWindow(HWND window) { return Find(window) ? TRUE : FALSE; }
+
+// ---- window procedures and messages --------------------------------------------------------
+
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (g_translation && g_translation->window == window.id && g_translation->message == message)
+        g_translation->reachedDefault = true;
+    WindowRecord *rec = Find(window);
+    if (!rec) return 0;
+    QWidget *w = rec->widget;
+    switch (message) {
+    case WM_GETMINMAXINFO:
+        return 0;
+    case WM_NCLBUTTONDOWN:
+        if (wParam == HTCAPTION) MoveLoop(w->window());
+        return 0;
+    case WM_CLOSE:
+        w->close();
+        return 0;
+    default:
+        break;
+    }
+    if (auto *handler = dynamic_cast<DefaultMessageHandler *>(w)) {
+        LRESULT result = 0;
+        if (handler->HandleDefaultMessage(message, wParam, lParam, result)) return result;
+    }
+    return 0;
+}
+
+LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return procedure ? procedure(window, message, wParam, lParam) : 0;
+}
+
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    WindowRecord *rec = Find(window);
+    if (!rec) return 0;
+    const WNDPROC proc = rec->procedure;
+    return CallWindowProcA(proc, window, message, wParam, lParam);
+}
+
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!Find(window)) return FALSE;
+    QCoreApplication::postEvent(&Office(), new PostedMessage(window, message, wParam, lParam));
+    return TRUE;
+}
+
+void RefreshSizeLimits(HWND window) { ApplySizeLimits(window); }
+
+BOOL GetAppliedSizeLimits(HWND window, MINMAXINFO &limits) {
+    WindowRecord *rec = Find(window);
+    if (!rec || !rec->limitsApplied) return FALSE;
+    limits = rec->appliedLimits;
+    return TRUE;
+}
+
+// ---- window longs and properties -----------------------------------------------------------
+
+LONG_PTR GetWindowLongA(HWND window, int index) {
+    WindowRecord *rec = Find(window);
+    if (!rec) return 0;
+    QWidget *w = rec->widget;
+    switch (index) {
+    case GWL_WNDPROC:
+        return reinterpret_cast<LONG_PTR>(rec->procedure);
+    case GWL_USERDATA:
+        return rec->userData;
+    case GWL_STYLE: {
+        std::uint32_t s = rec->style & ~(WS_VISIBLE | WS_DISABLED | WS_CHILD | WS_CAPTION);
+        if (!w->isHidden()) s |= WS_VISIBLE;
+        if (!w->isEnabled()) s |= WS_DISABLED;
+        if (!w->isWindow()) s |= WS_CHILD;
+        else if (!w->windowFlags().testFlag(Qt::FramelessWindowHint)) s |= WS_CAPTION;
+        return static_cast<LONG_PTR>(s);
+    }
+    case GWL_EXSTYLE: {
+        std::uint32_t s = rec->exStyle & ~WS_EX_TOPMOST;
+        if (w->isWindow() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) s |= WS_EX_TOPMOST;
+        return static_cast<LONG_PTR>(s);
+    }
+    default:
+        return 0;
+    }
+}
+
+LONG_PTR SetWindowLongA(HWND window, int index, LONG_PTR value) {
+    WindowRecord *rec = Find(window);
+    if (!rec) return 0;
+    const LONG_PTR previous = GetWindowLongA(window, index);
+    QPointer<QWidget> w = rec->widget;
+    const HWND h = window;
+    switch (index) {
+    case GWL_WNDPROC: {
+        rec->procedure = value ? reinterpret_cast<WNDPROC>(value) : &DefWindowProcA;
+        if (rec->procedure != &DefWindowProcA) InstallFilter(*rec);
+        return previous;
+    }
+    case GWL_USERDATA:
+        rec->userData = value;
+        return previous;
+    case GWL_STYLE: {
+        const auto s = static_cast<std::uint32_t>(value);
+        rec->style = s;
+        if (w->isWindow()) SetFlag(w, Qt::FramelessWindowHint, (s & WS_CAPTION) == 0);
+        if (w && Find(h)) {
+            w->setEnabled((s & WS_DISABLED) == 0);
+            w->setVisible((s & WS_VISIBLE) != 0);
+        }
+        return previous;
+    }
+    case GWL_EXSTYLE: {
+        const auto s = static_cast<std::uint32_t>(value);
+        const bool wasLayered = (rec->exStyle & WS_EX_LAYERED) != 0;
+        rec->exStyle = s & ~WS_EX_TOPMOST;
+        if (wasLayered && !(s & WS_EX_LAYERED)) {
+            rec->layeredAlpha = 255;
+            rec->layeredKey = 0;
+            rec->layeredFlags = 0;
+            if (w->isWindow()) w->setWindowOpacity(1.0);
+        }
+        if (w->isWindow())
+            SetFlag(w, Qt::WindowTransparentForInput, (s & WS_EX_TRANSPARENT) != 0);
+        else
+            w->setAttribute(Qt::WA_TransparentForMouseEvents, (s & WS_EX_TRANSPARENT) != 0);
+        return previous;
+    }
+    default:
+        return 0;
+    }
+}
+
+BOOL SetPropA(HWND window, std::string_view name, HANDLE value) {
+    WindowRecord *rec = Find(window);
+    if (!rec) return FALSE;
+    rec->properties[FoldName(name)] = value;
+    return TRUE;
+}
+
+HANDLE GetPropA(HWND window, std::string_view name) {
+    WindowRecord *rec = Find(window);
+    if (!rec) return 0;
+    auto it = rec->properties.find(FoldName(name));
+    return it == rec->properties.end() ? 0 : it->second;
+}
+
+HANDLE RemovePropA(HWND window, std::string_view name) {
+    WindowRecord *rec = Find(window);
+    if (!rec) return 0;
+    auto it = rec->properties.find(FoldName(name));
+    if (it == rec->properties.end()) return 0;
+    const HANDLE v = it->second;
+    rec->properties.erase(it);
+    return v;
+}
+
+// ---- position, stacking, state -------------------------------------------------------------
+
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+    WindowRecord *rec = Find(window);
+    if (!rec) return FALSE;
+    QPointer<QWidget> w = rec->widget;
+    if (!(flags & SWP_NOZORDER)) {
+        if (insertAfter == HWND_TOPMOST && w->isWindow()) SetFlag(w, Qt::WindowStaysOnTopHint, true);
+        else if (insertAfter == HWND_NOTOPMOST && w->isWindow()) SetFlag(w, Qt::WindowStaysOnTopHint, false);
+        else if (insertAfter == HWND_BOTTOM && w) w->lower();
+        else if (w) w->raise();
+    }
+    if (!w) return FALSE;
+    if (!(flags & SWP_NOMOVE)) w->move(x, y);
+    if (!(flags & SWP_NOSIZE)) w->resize(cx, cy);
+    if (flags & SWP_SHOWWINDOW) w->show();
+    if (flags & SWP_HIDEWINDOW) w->hide();
+    if (!(flags & SWP_NOACTIVATE) && w->isVisible() && w->isWindow()) {
+        w->raise();
+        w->activateWindow();
+    }
+    return TRUE;
+}
+
+BOOL IsTopmost(HWND window) {
+    return (static_cast<std::uint32_t>(GetWindowLongA(window, GWL_EXSTYLE)) & WS_EX_TOPMOST) ? TRUE : FALSE;
+}
+
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
+    QWidget *w = WidgetOf(window);
+    if (!w) return FALSE;
+    w->move(x, y);
+    w->resize(width, height);
+    if (repaint) w->update();
+    return TRUE;
+}
+
+BOOL GetWindowRect(HWND window, RECT &rect) {
+    QWidget *w = WidgetOf(window);
+    if (!w) return FALSE;
+    QRect r = w->isWindow() ? w->frameGeometry() : QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+    rect = {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
+    return TRUE;
+}
+
+BOOL GetClientRect(HWND window, RECT &rect) {
+    QWidget *w = WidgetOf(window);
+    if (!w) return FALSE;
+    rect = {0, 0, w->width(), w->height()};
+    return TRUE;
+}
+
+BOOL ClientToScreen(HWND window, POINT &point) {
+    QWidget *w = WidgetOf(window);
+    if (!w) return FALSE;
+    const QPoint p = w->mapToGlobal(QPoint(point.x, point.y));
+    point = {p.x(), p.y()};
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND window, POINT &point) {
+    QWidget *w = WidgetOf(window);
+    if (!w) return FALSE;
+    const QPoint p = w->mapFromGlobal(QPoint(point.x, point.y));
+    point = {p.x(), p.y()};
+    return TRUE;
+}
+
+BOOL ShowWindow(HWND window, int command) {
+    QWidget *w = WidgetOf(window);
+    if (!w) return FALSE;
+    const BOOL was = w->isVisible() ? TRUE : FALSE;
+    switch (command) {
+    case SW_HIDE: w->hide(); break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE: w->showMinimized(); break;
+    case SW_SHOWMAXIMIZED: w->showMaximized(); break;
+    case SW_SHOWNORMAL:
+    case SW_RESTORE: w->showNormal(); break;
+    default: w->show(); break;
+    }
+    return was;
+}
+
+BOOL IsWindowVisible(HWND window) {
+    QWidget *w = WidgetOf(window);
+    return w && w->isVisible() ? TRUE : FALSE;
+}
+BOOL IsIconic(HWND window) {
+    QWidget *w = WidgetOf(window);
+    return w && w->isMinimized() ? TRUE : FALSE;
+}
+BOOL IsZoomed(HWND window) {
+    QWidget *w = WidgetOf(window);
+    return w && w->isMaximized() ? TRUE : FALSE;
+}
+BOOL EnableWindow(HWND window, BOOL enable) {
+    QWidget *w = WidgetOf(window);
+    if (!w) return FALSE;
+    const BOOL wasDisabled = w->isEnabled() ? FALSE : TRUE;
+    w->setEnabled(enable != FALSE);
+    return wasDisabled;
+}
+HWND GetParent(HWND window) {
+    QWidget *w = WidgetOf(window);
+    return w && w->parentWidget() ? WindowHandle(w->parentWidget()) : HWND();
+}
+
+std::u16string GetWindowTextW(HWND window) {
+    QWidget *w = WidgetOf(window);
+    return w ? w->windowTitle().toStdU16String() : std::u16string();
+}
+BOOL SetWindowTextW(HWND window, std::u16string_view text) {
+    QWidget *w = WidgetOf(window);
+    if (!w) return FALSE;
+    w->setWindowTitle(QString::fromStdU16String(std::u16string(text)));
+    return TRUE;
+}
+
+HWND GetForegroundWindow() { return WindowHandle(QApplication::activeWindow()); }
+
+BOOL SetForegroundWindow(HWND window) {
+    QWidget *w = WidgetOf(window);
+    if (!w) return FALSE;
+    w = w->window();
+    w->raise();
+    w->activateWindow();
+    return TRUE;
+}
+
+DWORD GetWindowThreadProcessId(HWND window, DWORD *processId) {
+    if (!Find(window)) {
+        if (processId) *processId = 0;
+        return 0;
+    }
+    if (processId) *processId = static_cast<DWORD>(getpid());
+    return static_cast<DWORD>(gettid());
+}
+
+HWND WindowFromPoint(POINT point) { return WindowHandle(QApplication::widgetAt(point.x, point.y)); }
+
+HWND FindWindowW(std::u16string_view className, std::u16string_view caption) {
+    const QString cls = QString::fromStdU16String(std::u16string(className));
+    const QString cap = QString::fromStdU16String(std::u16string(caption));
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!cap.isEmpty() && w->windowTitle() != cap) continue;
+        if (!cls.isEmpty() && cls != QLatin1String(w->metaObject()->className()) && cls != w->objectName()) continue;
+        return WindowHandle(w);
+    }
+    return HWND();
+}
+
+HWND FindChildWindowW(HWND parent, std::u16string_view caption) {
+    QWidget *p = WidgetOf(parent);
+    if (!p) return HWND();
+    const QString cap = QString::fromStdU16String(std::u16string(caption));
+    for (QWidget *c : p->findChildren<QWidget *>()) {
+        if (c->windowTitle() == cap || c->objectName() == cap) return WindowHandle(c);
+    }
+    return HWND();
+}
+
+BOOL WakeWindow(HWND window) {
+    QWidget *w = WidgetOf(window);
+    if (!w) return FALSE;
+    w = w->window();
+    if (w->isMinimized()) w->showNormal();
+    else w->show();
+    w->raise();
+    w->activateWindow();
+    return TRUE;
+}
+
+// ---- layered windows -----------------------------------------------------------------------
+
+BOOL SetLayeredWindowAttributes(HWND window, gdi::COLORREF key, std::uint8_t alpha, DWORD flags) {
+    WindowRecord *rec = Find(window);
+    if (!rec || !(rec->exStyle & WS_EX_LAYERED)) return FALSE;
+    rec->layeredKey = key;
+    rec->layeredAlpha = alpha;
+    rec->layeredFlags = flags;
+    if (rec->widget->isWindow())
+        rec->widget->setWindowOpacity((flags & LWA_ALPHA) ? alpha / 255.0 : 1.0);
+    return TRUE;
+}
+
+BOOL GetLayeredWindowAttributes(HWND window, gdi::COLORREF *key, std::uint8_t *alpha, DWORD *flags) {
+    WindowRecord *rec = Find(window);
+    if (!rec || !(rec->exStyle & WS_EX_LAYERED)) return FALSE;
+    if (key) *key = rec->layeredKey;
+    if (alpha) *alpha = rec->layeredAlpha;
+    if (flags) *flags = rec->layeredFlags;
+    return TRUE;
+}
+
+// ---- window regions ------------------------------------------------------------------------
+
+int SetWindowRgn(HWND window, gdi::HRGN region, BOOL redraw) {
+    WindowRecord *rec = Find(window);
+    if (!rec) return 0;
+    if (!region) {
+        rec->region = QRegion();
+        rec->widget->clearMask();
+    } else {
+        rec->region = gdi::RegionArea(region);
+        rec->widget->setMask(rec->region);
+        gdi::DeleteObject(region);
+    }
+    if (redraw) rec->widget->update();
+    return 1;
+}
+
+QRegion WindowRegion(HWND window) {
+    WindowRecord *rec = Find(window);
+    return rec ? rec->region : QRegion();
+}
+
+// ---- capture and pointer -------------------------------------------------------------------
+
+HWND SetCapture(HWND window) {
+    QWidget *w = WidgetOf(window);
+    const HWND previous = WindowHandle(QWidget::mouseGrabber());
+    if (w) w->grabMouse();
+    return previous;
+}
+
+BOOL ReleaseCapture() {
+    if (QWidget *g = QWidget::mouseGrabber()) g->releaseMouse();
+    return TRUE;
+}
+
+HWND GetCapture() { return WindowHandle(QWidget::mouseGrabber()); }
+
+BOOL GetCursorPos(POINT &point) {
+    const QPoint p = QCursor::pos();
+    point = {p.x(), p.y()};
+    return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y) {
+    QCursor::setPos(x, y);
+    return TRUE;
+}
+
+int GetSystemMetrics(int index) {
+    QScreen *s = QGuiApplication::primaryScreen();
+    const QRect g = s ? s->geometry() : QRect(0, 0, 1024, 768);
+    const QRect a = s ? s->availableGeometry() : g;
+    switch (index) {
+    case SM_CXSCREEN: return g.width();
+    case SM_CYSCREEN: return g.height();
+    case SM_CXFULLSCREEN: return a.width();
+    case SM_CYFULLSCREEN: return a.height();
+    default: return 0;
+    }
+}
+
+} // namespace platform::user
