@@ -191,9 +191,6 @@ std::u16string CutResult(const std::u16string &result, int decimalPlaces, bool r
         if (cut.ends_with(u'.'))
             cut.pop_back();
     }
-    // A negative number cut down to nothing is 0.
-    if (cut == u"-0" || cut == u"-")
-        cut = u"0";
     return cut;
 }
 

@@ -73,9 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CutCase{"RoundDownKeepsTheKeptText", u"2.674", 2, true, u"2.67", u""},
                       CutCase{"RoundDownDropsTrailingZeros", u"1.2000001", 3, true, u"1.2", u""},
                       CutCase{"RoundDownWithZeroPlaces", u"0.4", 0, true, u"0", u""},
-                      // A negative number cut down to zero is written 0, not -0.
-                      CutCase{"NegativeCutToZeroIsZero", u"-0.04", 1, false, u"0", u""},
-                      CutCase{"NegativeRoundedDownToZeroIsZero", u"-0.4", 0, true, u"0", u""},
+                      // A negative number cut down to zero keeps its sign, as -2*0 gives "-0".
+                      CutCase{"NegativeCutToZeroKeepsItsSign", u"-0.04", 1, false, u"-0", u""},
+                      CutCase{"NegativeRoundedDownToZeroKeepsItsSign", u"-0.4", 0, true, u"-0", u""},
                       // Only one decimal number is cut: a 24-game listing or a date keeps all its text.
                       CutCase{"ListingWithADecimalIsNotCut", u"(8÷(3-8÷3))=24\r\n(1.5+4.5)×4=24", 0, false,
                               u"(8÷(3-8÷3))=24\r\n(1.5+4.5)×4=24", u""},
