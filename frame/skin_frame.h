@@ -27,7 +27,6 @@
 namespace frame {
 
 class 窗口 : public platform::forms::UserControl {
-    Q_OBJECT
 public:
     // Made as a child of its host form, which owns it.
     explicit 窗口(platform::forms::Form *host);

@@ -253,7 +253,7 @@ TEST(FrameToolbar, ZoneAndItemHits) {
     EXPECT_EQ(ToolbarRowHeightFor(4), 1);
 }
 
-TEST(FrameBackground, ChoicesAndFiles) {
+TEST(FrameBackgroundChoice, ChoicesAndFiles) {
     EXPECT_EQ(ParseBackground(u"").kind, BackgroundKind::Plain);
     EXPECT_EQ(ParseBackground(u"透明桌面").kind, BackgroundKind::Desktop);
     EXPECT_EQ(ParseBackground(u"桌面墙纸").kind, BackgroundKind::Wallpaper);
