@@ -294,12 +294,15 @@ bool ReadFileBytes(const std::filesystem::path &file, std::size_t limit, std::st
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return false;
-    out.resize(limit);
-    in.read(out.data(), static_cast<std::streamsize>(limit));
-    if (in.bad())
-        return false;
-    out.resize(static_cast<std::size_t>(in.gcount()));
-    return true;
+    out.clear();
+    char buffer[65536];
+    while (out.size() < limit) {
+        in.read(buffer, static_cast<std::streamsize>(std::min(sizeof buffer, limit - out.size())));
+        out.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (!in)
+            break;
+    }
+    return !in.bad();
 }
 
 bool WriteAll(int fd, const std::string &bytes) {

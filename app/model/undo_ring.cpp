@@ -1,5 +1,8 @@
 #include "app/model/undo_ring.h"
 
+#include <algorithm>
+#include <cstring>
+#include <optional>
 #include <utility>
 
 namespace app {
@@ -12,23 +15,117 @@ struct UndoRing::Snapshot {
     int32_t SelStartColumn = 0, SelStartLine = 0, SelEndColumn = 0, SelEndLine = 0;
 };
 
+namespace {
+
+// Texts compared as bytes: much faster than comparing character by character.
+bool SameText(const std::u16string &a, const std::u16string &b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+}
+
+// A cheap key of a line: its length and its first and last eight characters.
+uint64_t LineKey(const std::u16string &text) {
+    uint64_t h = (text.size() + 1) * 0x9E3779B97F4A7C15ull;
+    const std::size_t n = std::min<std::size_t>(text.size(), 8);
+    for (std::size_t i = 0; i < n; ++i)
+        h = (h ^ text[i]) * 0x100000001B3ull;
+    for (std::size_t i = 0; i < n; ++i)
+        h = (h ^ text[text.size() - 1 - i]) * 0x100000001B3ull;
+    return h ^ (h >> 29);
+}
+
+// Where the lines of a snapshot are, by content: lets a snapshot share the lines that moved up or
+// down (Enter, a paste, joining or deleting lines) instead of copying them all.
+class LineIndex {
+public:
+    using Lines = std::array<std::shared_ptr<const std::u16string>, kPadLines>;
+
+    explicit LineIndex(const Lines &lines) : lines_(lines) {
+        at_.fill(-1);
+        for (int k = 0; k < kPadLines; ++k) {
+            if (!lines[static_cast<std::size_t>(k)])
+                continue;
+            const uint64_t key = LineKey(*lines[static_cast<std::size_t>(k)]);
+            std::size_t slot = key & kMask;
+            // Long chains (many lines alike at both ends) are cut short: a line left out is only
+            // copied instead of shared.
+            for (int probe = 0; probe < kMaxProbes && at_[slot] >= 0; ++probe)
+                slot = (slot + 1) & kMask;
+            if (at_[slot] < 0) {
+                at_[slot] = static_cast<int16_t>(k);
+                keys_[slot] = key;
+            }
+        }
+    }
+
+    // The index of a line with this text, -1 when there is none.
+    int Find(const std::u16string &text) const {
+        const uint64_t key = LineKey(text);
+        std::size_t slot = key & kMask;
+        for (int probe = 0; probe <= kMaxProbes && at_[slot] >= 0; ++probe) {
+            if (keys_[slot] == key && SameText(*lines_[static_cast<std::size_t>(at_[slot])], text))
+                return at_[slot];
+            slot = (slot + 1) & kMask;
+        }
+        return -1;
+    }
+
+private:
+    static constexpr std::size_t kSize = 2048;
+    static constexpr std::size_t kMask = kSize - 1;
+    static constexpr int kMaxProbes = 32;
+    const Lines &lines_;
+    std::array<int16_t, kSize> at_;
+    std::array<uint64_t, kSize> keys_;
+};
+
+} // namespace
+
 UndoRing::UndoRing() = default;
 UndoRing::~UndoRing() = default;
 
 std::shared_ptr<const UndoRing::Snapshot> UndoRing::Take(const EditorState &live) const {
     auto snapshot = std::make_shared<Snapshot>();
-    for (std::size_t k = 0; k < static_cast<std::size_t>(kPadLines); ++k) {
-        const std::u16string &text = live.Lines[k + 1];
+    // Each line is first looked for where the line before it was found (same place, or moved by
+    // the same offset); after two misses in a row, anywhere in the reference snapshot.
+    // When the index keeps finding nothing (new text), it is asked only for every 16th line.
+    std::optional<LineIndex> index;
+    int offset = 0;
+    int misses = 0;
+    int indexFailures = 0;
+    for (int k = 0; k < kPadLines; ++k) {
+        const std::u16string &text = live.Lines[static_cast<std::size_t>(k + 1)];
         if (text.empty())
             continue;
+        std::shared_ptr<const std::u16string> &slot = snapshot->lines[static_cast<std::size_t>(k)];
         if (reference_) {
-            const std::shared_ptr<const std::u16string> &old = reference_->lines[k];
-            if (old && *old == text) {
-                snapshot->lines[k] = old;
+            const auto &ref = reference_->lines;
+            auto sameAt = [&](int j) {
+                return j >= 0 && j < kPadLines && ref[static_cast<std::size_t>(j)] &&
+                       SameText(*ref[static_cast<std::size_t>(j)], text);
+            };
+            int found = -1;
+            if (sameAt(k + offset))
+                found = k + offset;
+            else if (offset != 0 && sameAt(k))
+                found = k;
+            else if (++misses >= 2 && (indexFailures < 16 || indexFailures % 16 == 0)) {
+                if (!index)
+                    index.emplace(ref);
+                found = index->Find(text);
+                if (found < 0)
+                    ++indexFailures;
+            } else if (misses >= 2) {
+                ++indexFailures;
+            }
+            if (found >= 0) {
+                slot = ref[static_cast<std::size_t>(found)];
+                offset = found - k;
+                misses = 0;
+                indexFailures = 0;
                 continue;
             }
         }
-        snapshot->lines[k] = std::make_shared<const std::u16string>(text);
+        slot = std::make_shared<const std::u16string>(text);
     }
     snapshot->WindowLeft = live.WindowLeft;
     snapshot->WindowTop = live.WindowTop;

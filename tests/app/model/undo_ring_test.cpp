@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -218,12 +219,21 @@ TEST_F(UndoRingTest, SharedLinesRestoreExactlyWhatACopyingRingWould) {
             copying.Save(mirror);
             // Change a few lines, sometimes back to an earlier text, sometimes to empty.
             for (unsigned n = random() % 3 + 1; n > 0; --n) {
-                std::size_t k = random() % 20 + 1;
+                std::size_t k = random() % 30 + 1;
                 std::u16string text = random() % 4 == 0 ? std::u16string() : Number(static_cast<int>(random() % 5));
                 live.Lines[k] = text;
                 mirror.Lines[k] = text;
             }
             live.CursorLine = mirror.CursorLine = static_cast<int32_t>(random() % 20 + 1);
+            // Sometimes lines move: a line opens (Enter, paste) or closes (Delete, cut).
+            if (random() % 3 == 0) {
+                auto first = live.Lines.begin() + static_cast<long>(random() % 15 + 1);
+                if (random() % 2)
+                    std::rotate(first, live.Lines.begin() + 31, live.Lines.begin() + 32);
+                else
+                    std::rotate(first, first + 1, live.Lines.begin() + 32);
+                mirror.Lines = live.Lines;
+            }
         } else if (op < 8) {
             ring.撤消(live);
             copying.Undo(mirror);
