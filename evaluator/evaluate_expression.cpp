@@ -305,10 +305,16 @@ bool ResolveOperators(std::u16string &text, char16_t first, char16_t second, std
                       std::u16string_view firstError, std::u16string_view secondError, Compute compute,
                       std::u16string &result) {
     std::size_t from = 0;
+    // An operator once missing stays missing unless a result brings one in (a leading minus).
+    bool firstGone = false;
+    bool secondGone = false;
     for (;;) {
-        const std::size_t a = text.find(first, from);
-        const std::size_t b = text.find(second, std::max(from, secondFrom));
-        if (a == std::u16string::npos && b == std::u16string::npos)
+        const std::size_t a = firstGone ? std::u16string::npos : text.find(first, from);
+        const std::size_t b =
+            secondGone ? std::u16string::npos : text.find(second, std::max(from, secondFrom));
+        firstGone = a == std::u16string::npos;
+        secondGone = b == std::u16string::npos;
+        if (firstGone && secondGone)
             return true;
         const bool isFirst = a < b;
         const std::size_t pos = isFirst ? a : b;
@@ -326,6 +332,10 @@ bool ResolveOperators(std::u16string &text, char16_t first, char16_t second, std
         }
         const std::size_t start = pos - operands.left.size();
         ReplaceConstruct(text, start, pos + 1 + operands.right.size(), value);
+        if (value.find(first) != std::u16string::npos)
+            firstGone = false;
+        if (value.find(second) != std::u16string::npos)
+            secondGone = false;
         // Nothing left of the construct holds either operator.
         from = start;
     }
