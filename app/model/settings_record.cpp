@@ -188,8 +188,19 @@ std::string EncodeSettings(const SettingsRecord &record) {
     std::string out;
     out.reserve(4096);
     Writer writer(out);
-    Fields(writer, record);
+    if (record.CustomFunctions.size() == static_cast<std::size_t>(kCustomFunctionSlots)) {
+        Fields(writer, record);
+    } else {
+        // A table of another size is written as its first 201 elements, padded with empty ones.
+        SettingsRecord copy = record;
+        copy.CustomFunctions.resize(kCustomFunctionSlots);
+        Fields(writer, copy);
+    }
     return out;
+}
+
+std::filesystem::path SettingsFilePath(const std::filesystem::path &appFolder) {
+    return appFolder / std::filesystem::path(u8"计算器.设");
 }
 
 SettingsRecord DecodeSettings(std::string_view bytes) {

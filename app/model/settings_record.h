@@ -94,6 +94,8 @@ struct SettingsRecord : EditorState {
 
 // The file name of the settings file inside the program folder.
 inline constexpr std::u16string_view kSettingsFileName = u"计算器.设";
+// The settings file of a program folder: the folder followed by 计算器.设.
+std::filesystem::path SettingsFilePath(const std::filesystem::path &appFolder);
 
 // The record as the file holds it, byte for byte. A text longer than 65535 bytes in code page
 // 936 is cut at a character boundary so that its count stays true.

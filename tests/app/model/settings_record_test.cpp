@@ -47,7 +47,7 @@ public:
         std::error_code ec;
         fs::remove_all(path_, ec);
     }
-    fs::path File() const { return path_ / fs::path(u8"计算器.设"); }
+    fs::path File() const { return SettingsFilePath(path_); }
     const fs::path &Path() const { return path_; }
 
 private:
@@ -158,6 +158,16 @@ TEST(SettingsFile, FieldsLieInTableOrderLittleEndianWithCodePageTexts) {
 TEST(SettingsFile, RoundTripKeepsEveryField) {
     const SettingsRecord r = VariedRecord();
     EXPECT_EQ(DecodeSettings(EncodeSettings(r)), r);
+}
+
+TEST(SettingsFile, AFunctionTableOfAnotherSizeIsWrittenAs201Texts) {
+    SettingsRecord r = FirstRunRecord();
+    r.CustomFunctions.resize(3);
+    EXPECT_EQ(EncodeSettings(r).size(), 2896u - 378u + platform::text::ToAnsi(r.CustomFunctions[1]).size() +
+                                            platform::text::ToAnsi(r.CustomFunctions[2]).size());
+    r = FirstRunRecord();
+    r.CustomFunctions.resize(300, u"x");  // elements past 200 are not part of the file
+    EXPECT_EQ(EncodeSettings(r).size(), 2896u);
 }
 
 TEST(SettingsFile, BytesBeyondTheRecordAreIgnored) {
