@@ -58,6 +58,7 @@ void 窗口::SetChooserHeight(int height) {
     Move(Left(), Top(), kChooserWidth, height);
     if (!chooserBase_.hDC) {
         CreateMemoryDC(chooserBase_, gdi::HDC{}, kChooserWidth, kChooserPictureHeight);
+        gdi::SetBkMode(chooserBase_.hDC, gdi::TRANSPARENT);
         DrawRect(chooserBase_.hDC, 0, 0, kChooserWidth + 1, kChooserPictureHeight + 1, kWhite, 5, 0);
     }
 }
@@ -216,6 +217,7 @@ void 窗口::RepaintPictureChooser() {
 
 void 窗口::ComposeChooser() {
     gdi::HDC dc = hDC();
+    gdi::SetBkMode(dc, gdi::TRANSPARENT);
     int h = chooserPalette_ ? kChooserPaletteHeight : kChooserPictureHeight;
     gdi::BitBlt(dc, 0, 0, kChooserWidth, h, chooserBase_.hDC, 0, 0, gdi::SRCCOPY);
     // the option buttons 图形 and 纯色

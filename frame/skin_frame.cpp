@@ -221,6 +221,8 @@ void 窗口::显示(std::int32_t mode) {
     W = static_cast<int>(host_->ScaleWidth());
     H = static_cast<int>(host_->ScaleHeight());
     gdi::HDC dc = HostDC();
+    // the host's text is drawn without a box behind it (the form's transparent font)
+    gdi::SetBkMode(dc, gdi::TRANSPARENT);
     gdi::HDC bb = BackgroundBuffer_.hDC;
     gdi::HDC strip = gdi::CreateCompatibleDC(dc);
     gdi::HBITMAP oldStrip = gdi::SelectObject(strip, skinStrip_);
@@ -300,6 +302,7 @@ void 窗口::显示提示栏() {
     if (!提示栏允许_) return;
     if (!FrameSnapshot_.hDC) return;
     gdi::HDC dc = HostDC();
+    gdi::SetBkMode(dc, gdi::TRANSPARENT);
     int y = FrameSnapshot_.Height - 20;
     gdi::BitBlt(dc, 0, y, FrameSnapshot_.Width, 20, FrameSnapshot_.hDC, 0, y, gdi::SRCCOPY);
     DrawOutlinedText(dc, 8, FrameSnapshot_.Height - 18, 提示栏_, 0,
