@@ -6,6 +6,7 @@
 #include "platform/user/sys_colors.h"
 
 #include <QCloseEvent>
+#include <QResizeEvent>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -176,12 +177,20 @@ void Surface::Move(double left, std::optional<double> top, std::optional<double>
     const int y = Round(top.value_or(Top()) / uy);
     const int w = Round(width.value_or(Width()) / ux);
     const int h = Round(height.value_or(Height()) / uy);
+    const QSize before = size();
     if (isWindow()) {
         const QSize extra = frameGeometry().size() - size();
         move(x, y);
         resize(std::max(0, w - extra.width()), std::max(0, h - extra.height()));
     } else {
         setGeometry(x, y, std::max(0, w), std::max(0, h));
+    }
+    // The framework raised Resize also for a window that is not shown; Qt keeps that event until
+    // the window is shown.
+    if (!isVisible() && size() != before && testAttribute(Qt::WA_PendingResizeEvent)) {
+        setAttribute(Qt::WA_PendingResizeEvent, false);
+        QResizeEvent e(size(), before);
+        QCoreApplication::sendEvent(this, &e);
     }
 }
 
