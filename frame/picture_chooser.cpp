@@ -9,6 +9,8 @@
 #include "platform/text/vb_runtime.h"
 #include "services/registry_read.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -154,7 +156,9 @@ void 窗口::显示图片选择() {
     ComposeChooser();
     std::u16string folder = forms::App::Path() + u"皮肤/背景/";
     for (const ChooserCell &cell : ChooserCells(page, static_cast<std::int32_t>(ChooserEntries_.size()))) {
+        QPointer<窗口> alive(this);
         forms::DoEvents();
+        if (!alive) return; // the host went away meanwhile
         // the palette was chosen, the chooser closed or another page started meanwhile
         if (chooserPalette_ || !ChooserOpen_ || fill != chooserFill_) return;
         const std::u16string &entry = ChooserEntries_[static_cast<std::size_t>(cell.entry)];

@@ -177,7 +177,10 @@ void 窗口::WriteProperties(forms::PropertyBag &bag) const {
     bag.WriteProperty(u"最小窗口W", 最小窗口W_);
     bag.WriteProperty(u"最小窗口H", 最小窗口H_);
     bag.WriteProperty(u"允许皮肤", 允许皮肤_);
-    bag.WriteProperty(u"Images", 工具列图_);
+    // the bag gets a picture of its own
+    gdi::Picture images = 工具列图_;
+    if (const QImage *image = gdi::BitmapImage(工具列图_.handle)) images.handle = gdi::CreateBitmapFromImage(*image);
+    bag.WriteProperty(u"Images", images);
 }
 
 void 窗口::MarkChanged(std::u16string_view key) { PropertyChanged(key); }

@@ -5,6 +5,7 @@
 #include "platform/registry/registry.h"
 #include "platform/user/sys_colors.h"
 #include "platform/user/user.h"
+#include "services/balloon_tips.h"
 #include "services/window_ops.h"
 
 #include <QRegion>
@@ -568,6 +569,24 @@ TEST_F(FrameToolbarControl, HoverClickAndDisabledItems) {
     // leaving the zone clears the hover
     Move(200, 200);
     EXPECT_EQ(frame_->ToolbarHover(), 0);
+}
+
+TEST_F(FrameToolbarControl, BalloonTipsForButtonsIconAndItems) {
+    const std::u16string &tips = services::气泡提示::TipRegistry();
+    std::u16string hwnd;
+    for (char c : std::to_string(host_->hWnd().id)) hwnd += static_cast<char16_t>(c);
+    auto has = [&](std::u16string_view rect) {
+        return tips.find(u"[" + std::u16string(rect) + u"," + hwnd + u",") != std::u16string::npos;
+    };
+    EXPECT_TRUE(has(u"455;1;495;20"));  // close
+    EXPECT_TRUE(has(u"428;1;455;20"));  // maximise
+    EXPECT_TRUE(has(u"320;1;347;20"));  // skin, the fifth further button
+    EXPECT_TRUE(has(u"0;0;20;20"));     // the icon box with the title
+    EXPECT_TRUE(has(u"4;25;27;45"));    // toolbar item 1
+    EXPECT_TRUE(has(u"381;25;427;45")); // toolbar item 11
+    std::size_t records = 0;
+    for (char16_t ch : tips) records += ch == u'[';
+    EXPECT_EQ(records, 1u + 5u + 1u + 11u); // every earlier tip was removed first
 }
 
 TEST_F(FrameToolbarControl, ItemMembersRewriteTheText) {
