@@ -10,6 +10,22 @@
 //   2. forwards its mouse press, move and release unchanged to 处理鼠标按下, 处理鼠标移动 and
 //      处理鼠标释放, and calls 显示() after every resize;
 //   3. sets the event callbacks (on窗口改变 ... on图标单击) it wants.
+//
+//   auto *窗口1 = new frame::窗口(this);                  // this: the captionless Form
+//   platform::forms::PropertyBag bag;                      // the host's design settings
+//   bag.WriteProperty(u"菜单s", false);
+//   bag.WriteProperty(u"最小窗口W", std::int32_t{400});
+//   bag.WriteProperty(u"工具栏", std::u16string(frame::kMainToolbarConfig));
+//   bag.WriteProperty(u"Images", frame::MainToolbarPicture());
+//   窗口1->ReadProperties(bag);                             // before the host's Load
+//   MouseDown = [=](auto &b, auto &s, auto &x, auto &y) { 窗口1->处理鼠标按下(b, s, x, y); };
+//   MouseMove = ... 处理鼠标移动, MouseUp = ... 处理鼠标释放;
+//   Resize = [=] { /* the host's own layout */ 窗口1->显示(); };
+//   窗口1->on窗口按钮单击 = [=](std::int32_t 按钮) { ... };
+//   窗口1->on图标单击 = [=] { /* show the about box, owned by the host */ };
+//
+// The host's icon (SetIcon) is drawn colour-keyed at (5, 5): WindowIconPicture(true) gives the
+// calculator's own.
 #pragma once
 
 #include "frame/frame_logic.h"
@@ -149,7 +165,7 @@ public:
 
 private:
     void MarkChanged(std::u16string_view key);
-    void ParseConfig(bool atLoad);
+    void ParseConfig();
     void RebuildToolbarConfig();
     void DrawToolbar(std::int32_t item, bool pressed);
     void ToolbarMouseDown(double x, double y);
@@ -199,7 +215,6 @@ private:
     int SavedHostWidth_ = 0, SavedHostHeight_ = 0;
     platform::gdi::POINT chooserPress_;
     platform::gdi::RECT shape1_{};
-    bool shape1Visible_ = false;
     std::u16string pageCaption_ = u"共1页";
     std::uint64_t chooserFill_ = 0; // counts page fills, so a running fill can see a newer one
     图形操作::MemoryDC BackgroundBuffer_, FrameSnapshot_;

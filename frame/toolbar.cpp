@@ -27,11 +27,11 @@ void 窗口::工具列图(const gdi::Picture &picture) {
 void 窗口::工具列配置(std::u16string_view v) {
     工具列配置_ = std::u16string(v);
     MarkChanged(u"工具栏");
-    ParseConfig(false);
+    ParseConfig();
     DrawToolbar(0, false);
 }
 
-void 窗口::ParseConfig(bool) {
+void 窗口::ParseConfig() {
     if (工具列配置_.empty()) {
         工具列总数_ = 0;
         工具列ID_ = 0;
