@@ -92,6 +92,7 @@ void Surface::EnsureSurface() {
     if (!dc_) {
         dc_ = gdi::CreateCompatibleDC(gdi::HDC());
         gdi::SetBkColor(dc_, user::TranslateColor(backColor_));
+        gdi::SetBkMode(dc_, gdi::TRANSPARENT); // the framework drew text transparently (FontTransparent)
         RebuildFont();
     }
     const int w = std::max(1, width()), h = std::max(1, height());

@@ -5,7 +5,7 @@
 //   pixels. A form's Left/Top/Width/Height are twips of the screen (Screen::TwipsPerPixelX/Y);
 //   a control's Left/Top/Width/Height are in its container's scale, pixels.
 // - AutoRedraw: every surface keeps a persistent image, a memory DC of the drawing layer (hDC),
-//   that paintEvent shows. It grows with the window and keeps what was drawn; the new area takes
+//   that paintEvent shows. Its background mode starts TRANSPARENT (text is drawn without a box). It grows with the window and keeps what was drawn; the new area takes
 //   BackColor. With AutoRedraw False the Paint event is raised on every paint (after the image is
 //   shown), as the framework did for surfaces that do not keep their drawing.
 // - Events are std::function members; an unset one is skipped. Arguments passed by reference in

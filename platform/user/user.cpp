@@ -704,6 +704,89 @@ BOOL SetCursorPos(int x, int y) {
     return TRUE;
 }
 
+BOOL SendOwnMouseEvent(HWND window, UINT message, POINT screenPoint) {
+    QWidget *target = window ? WidgetOf(window) : QApplication::widgetAt(screenPoint.x, screenPoint.y);
+    if (!target) return FALSE;
+    Qt::MouseButton button = Qt::NoButton;
+    QEvent::Type type = QEvent::MouseButtonPress;
+    switch (message) {
+    case WM_LBUTTONDOWN: button = Qt::LeftButton; break;
+    case WM_RBUTTONDOWN: button = Qt::RightButton; break;
+    case WM_MBUTTONDOWN: button = Qt::MiddleButton; break;
+    case WM_LBUTTONUP: button = Qt::LeftButton; type = QEvent::MouseButtonRelease; break;
+    case WM_RBUTTONUP: button = Qt::RightButton; type = QEvent::MouseButtonRelease; break;
+    case WM_MBUTTONUP: button = Qt::MiddleButton; type = QEvent::MouseButtonRelease; break;
+    default: return FALSE;
+    }
+    QPointer<QWidget> guard(target);
+    if (type == QEvent::MouseButtonPress) {
+        QWidget *top = target->window();
+        top->raise();
+        top->activateWindow();
+    }
+    if (!guard) return FALSE;
+    const QPointF global(screenPoint.x, screenPoint.y);
+    const QPointF local = target->mapFromGlobal(global);
+    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::MouseButtons();
+    QMouseEvent e(type, local, local, global, button, held, QGuiApplication::keyboardModifiers());
+    QApplication::sendEvent(target, &e);
+    return TRUE;
+}
+
+UINT MapVirtualKeyA(UINT code, UINT mapType) {
+    if (mapType != 0) return 0;
+    if (code >= 'A' && code <= 'Z') {
+        static const unsigned char letters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+                                                  0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+        return letters[code - 'A'];
+    }
+    if (code >= '1' && code <= '9') return 0x02 + (code - '1');
+    if (code >= 0x70 && code <= 0x79) return 0x3B + (code - 0x70); // F1..F10
+    switch (code) {
+    case '0': return 0x0B;
+    case 0x1B: return 0x01; // Escape
+    case 0xBD: return 0x0C; // -
+    case 0xBB: return 0x0D; // =
+    case 0x08: return 0x0E; // Backspace
+    case 0x09: return 0x0F; // Tab
+    case 0xDB: return 0x1A; // [
+    case 0xDD: return 0x1B; // ]
+    case 0x0D: return 0x1C; // Enter
+    case 0x11: return 0x1D; // Ctrl
+    case 0xBA: return 0x27; // ;
+    case 0xDE: return 0x28; // '
+    case 0xC0: return 0x29; // `
+    case 0x10: return 0x2A; // Shift
+    case 0xDC: return 0x2B; // backslash
+    case 0xBC: return 0x33; // ,
+    case 0xBE: return 0x34; // .
+    case 0xBF: return 0x35; // /
+    case 0x6F: return 0x35; // keypad /
+    case 0x6A: return 0x37; // keypad *
+    case 0x12: return 0x38; // Alt
+    case 0x20: return 0x39; // Space
+    case 0x14: return 0x3A; // Caps Lock
+    case 0x90: return 0x45; // Num Lock
+    case 0x91: return 0x46; // Scroll Lock
+    case 0x67: case 0x24: return 0x47; // keypad 7, Home
+    case 0x68: case 0x26: return 0x48; // keypad 8, Up
+    case 0x69: case 0x21: return 0x49; // keypad 9, Page Up
+    case 0x6D: return 0x4A;            // keypad -
+    case 0x64: case 0x25: return 0x4B; // keypad 4, Left
+    case 0x65: case 0x0C: return 0x4C; // keypad 5, Clear
+    case 0x66: case 0x27: return 0x4D; // keypad 6, Right
+    case 0x6B: return 0x4E;            // keypad +
+    case 0x61: case 0x23: return 0x4F; // keypad 1, End
+    case 0x62: case 0x28: return 0x50; // keypad 2, Down
+    case 0x63: case 0x22: return 0x51; // keypad 3, Page Down
+    case 0x60: case 0x2D: return 0x52; // keypad 0, Insert
+    case 0x6E: case 0x2E: return 0x53; // keypad ., Delete
+    case 0x7A: return 0x57;            // F11
+    case 0x7B: return 0x58;            // F12
+    default: return 0;
+    }
+}
+
 int GetSystemMetrics(int index) {
     QScreen *s = QGuiApplication::primaryScreen();
     const QRect g = s ? s->geometry() : QRect(0, 0, 1024, 768);

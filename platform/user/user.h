@@ -250,6 +250,20 @@ BOOL GetCursorPos(POINT &point);
 // headless platform keeps the position as its own).
 BOOL SetCursorPos(int x, int y);
 
+// Delivers a mouse press or release (WM_LBUTTONDOWN/UP, WM_RBUTTONDOWN/UP, WM_MBUTTONDOWN/UP)
+// at a screen point to one of the program's windows, as if the user had clicked there: to the
+// given window, or with a null handle to the deepest window under the point. A press also raises
+// and activates the window's top-level window. FALSE when no window of the program is there (the
+// program cannot click into other programs). The pointer does not move. Qt's own record of the
+// held buttons is not changed, so a caption drag started by such a press ends at once.
+BOOL SendOwnMouseEvent(HWND window, UINT message, POINT screenPoint);
+
+// ---- keyboard ------------------------------------------------------------------------------
+
+// MapVirtualKeyA with map type 0: the PC keyboard's set-1 scan code of a key code ('A' → 0x1E,
+// Enter → 0x1C), 0 for a key code without one (such as 300). Other map types give 0.
+UINT MapVirtualKeyA(UINT code, UINT mapType);
+
 // ---- system metrics ------------------------------------------------------------------------
 
 enum SystemMetric : int { SM_CXSCREEN = 0, SM_CYSCREEN = 1, SM_CXFULLSCREEN = 16, SM_CYFULLSCREEN = 17 };

@@ -212,6 +212,7 @@ TEST(SurfaceTest, PersistentSurfaceKeepsDrawingAndGrows) {
     box.resize(20, 10);
     gdi::HDC dc = box.hDC();
     ASSERT_TRUE(dc);
+    EXPECT_EQ(gdi::GetBkMode(dc), gdi::TRANSPARENT) << "text without a box, as the framework drew it";
     gdi::SetPixel(dc, 3, 4, gdi::RGB(255, 0, 0));
     box.resize(40, 30);
     EXPECT_EQ(box.hDC(), dc) << "the DC stays";

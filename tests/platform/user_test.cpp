@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QRegion>
 #include <QWheelEvent>
 #include <QWidget>
@@ -248,6 +249,34 @@ TEST_F(UserTest, FindAndWakeOurOwnWindows) {
     EXPECT_EQ(pid, static_cast<u::DWORD>(getpid()));
     u::GetWindowThreadProcessId(u::HWND(), &pid);
     EXPECT_EQ(pid, 0u);
+}
+
+TEST(OwnMouseEventTest, ClicksReachTheWindowUnderThePoint) {
+    struct Clickable : QWidget {
+        std::vector<std::pair<QEvent::Type, QPoint>> seen;
+        void mousePressEvent(QMouseEvent *e) override { seen.push_back({e->type(), e->position().toPoint()}); }
+        void mouseReleaseEvent(QMouseEvent *e) override { seen.push_back({e->type(), e->position().toPoint()}); }
+    } window;
+    window.setGeometry(40, 30, 200, 100);
+    window.show();
+    QCoreApplication::processEvents();
+    const QPoint origin = window.mapToGlobal(QPoint(0, 0));
+    const u::POINT at{origin.x() + 25, origin.y() + 5};
+    EXPECT_TRUE(u::SendOwnMouseEvent(u::HWND(), u::WM_LBUTTONDOWN, at));
+    EXPECT_TRUE(u::SendOwnMouseEvent(u::WindowHandle(&window), u::WM_LBUTTONUP, at));
+    ASSERT_EQ(window.seen.size(), 2u);
+    EXPECT_EQ(window.seen[0].first, QEvent::MouseButtonPress);
+    EXPECT_EQ(window.seen[0].second, QPoint(25, 5));
+    EXPECT_EQ(window.seen[1].first, QEvent::MouseButtonRelease);
+    EXPECT_FALSE(u::SendOwnMouseEvent(u::HWND(), u::WM_LBUTTONDOWN, u::POINT{-500, -500})) << "no window there";
+    EXPECT_FALSE(u::SendOwnMouseEvent(u::WindowHandle(&window), u::WM_MOUSEMOVE, at));
+}
+
+TEST(MapVirtualKeyTest, ScanCodesOfKeyCodes) {
+    const std::pair<u::UINT, u::UINT> cases[] = {{'A', 0x1E}, {'Z', 0x2C}, {'1', 0x02}, {'0', 0x0B}, {13, 0x1C},
+                                                 {27, 0x01}, {32, 0x39}, {112, 0x3B}, {123, 0x58}, {37, 0x4B}, {300, 0}};
+    for (auto [code, scan] : cases) EXPECT_EQ(u::MapVirtualKeyA(code, 0), scan) << code;
+    EXPECT_EQ(u::MapVirtualKeyA('A', 1), 0u);
 }
 
 TEST(MessageBoxTest, TheSeamAnswersAndSeesTheCall) {
