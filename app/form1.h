@@ -1,0 +1,326 @@
+// Form1: the calculator's main window. A captionless, topmost, skinned window holding the drawn
+// calculation pad (Picture1 with its caret Line1 and the scroll bars VScroll1 and HScroll1), the
+// stop button of the voice readout, the frame control 窗口1, the tray icon 栏显图标1 and the
+// message interceptor 窗口消息拦截1. It owns the settings record, the undo ring, the editor model
+// and the token lists for the life of the process.
+//
+// The window's own files: form1.cpp (start-up, single instance, shut-down), form1_window.cpp
+// (layout, the activity timer, edge hiding, tray and frame events), form1_draw.cpp (显示, the
+// pad's drawing). Typing, Enter, the readout, navigation, clipboard, files, tips and menus live in
+// the window's input files and are wired by WireInput().
+#pragma once
+
+#include "app/model/editor_model.h"
+#include "app/model/settings_record.h"
+#include "app/model/token_lists.h"
+#include "app/model/undo_ring.h"
+#include "app/scroll_bar.h"
+#include "frame/skin_frame.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/timer.h"
+#include "platform/gdi/gdi.h"
+#include "services/message_interceptor.h"
+#include "services/tray_icon.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QPushButton;
+
+// The start-up module: the program folder and the development-environment flag.
+namespace 软件XP化 {
+// The folder of the executable, ending in "/".
+inline std::u16string AppFolder;
+// There is no development environment to run inside here: always false.
+inline bool InIde = false;
+} // namespace 软件XP化
+
+namespace app {
+
+class SingleInstance;
+
+// A line control drawn over a surface: the pad's caret. It shows a one-pixel line from (X1, Y1)
+// to (X2, Y2) in its container's pixels, in BorderColor.
+class LineControl : public QWidget {
+public:
+    explicit LineControl(QWidget *container);
+    void SetLine(int x1, int y1, int x2, int y2);
+    int X1() const { return x1_; }
+    int Y1() const { return y1_; }
+    int X2() const { return x2_; }
+    int Y2() const { return y2_; }
+    bool Visible() const { return !isHidden(); }
+    void SetVisible(bool on) { setVisible(on); }
+    platform::gdi::COLORREF BorderColor() const { return colour_; }
+    void SetBorderColor(platform::gdi::COLORREF colour);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
+    platform::gdi::COLORREF colour_ = 0;
+};
+
+// The editor model's view of the pad: Picture1's size and the widths of texts in its font.
+class PadMetrics : public EditorMetrics {
+public:
+    void SetSurface(platform::forms::PictureBox *surface) { surface_ = surface; }
+    double ScaleWidth() const override;
+    double ScaleHeight() const override;
+    double TextWidth(std::u16string_view text) const override;
+    double TextHeight(std::u16string_view text) const override;
+
+private:
+    platform::forms::PictureBox *surface_ = nullptr;
+};
+
+// Where Form_Resize puts the pad, the scroll bars and the stop button, in client pixels.
+struct PadLayout {
+    platform::gdi::RECT Picture1;   // left, top, right, bottom
+    platform::gdi::RECT VScroll1;
+    platform::gdi::RECT HScroll1;
+    platform::gdi::POINT Command1;  // its top left; its size stays
+};
+PadLayout LayoutForClientSize(int scaleWidth, int scaleHeight);
+
+// The positions a slide passes through, in whole twips (the window is moved to each in turn).
+// In from a parked left: from left while the position is at most 150, adding 750. Out to
+// 60 - width: from left while the position is at least that target, subtracting 750.
+std::vector<int> SlideInPositions(int left);
+std::vector<int> SlideOutPositions(int left, int width);
+// The edge test of the activity timer: the pointer (screen pixels) within 5 pixels of the left
+// edge and, in twips, strictly between the window's top and bottom.
+bool PointerAtParkingEdge(int pointerX, int pointerY, double top, double height, int twipsPerPixelY);
+
+class Form1 : public platform::forms::Form, public ScrollBarObserver, public UndoToolbar {
+public:
+    Form1();
+    ~Form1() override;
+    Form1(const Form1 &) = delete;
+    Form1 &operator=(const Form1 &) = delete;
+
+    // The main window while it exists (other windows reach it through here), else null.
+    static Form1 *Instance();
+
+    // ---- controls ------------------------------------------------------------------------
+    platform::forms::PictureBox *Picture1 = nullptr; // the drawn pad
+    LineControl *Line1 = nullptr;                    // the caret, on Picture1
+    ScrollBar *VScroll1 = nullptr;                   // first visible line, minimum 1
+    ScrollBar *HScroll1 = nullptr;                   // first visible column in 5-pixel steps
+    QPushButton *Command1 = nullptr;                 // "停止报数", shown only during a readout
+    QWidget *Frame1 = nullptr;                       // the hidden marker "gfgwertsdfgerr"
+    platform::forms::Timer Timer1;                   // 10 ms, one shot: the pad takes the focus
+    platform::forms::Timer Timer2;                   // 100 ms: caret, activity, hiding
+    platform::forms::Timer Timer3;                   // 10 ms, off: the deferred readout
+    frame::窗口 *窗口1 = nullptr;
+    services::栏显图标 *栏显图标1 = nullptr;
+    services::窗口消息拦截 *窗口消息拦截1 = nullptr;
+    // The tray menu 菜单 and its items.
+    QMenu *菜单 = nullptr;
+    QAction *显示Vexilo计算器 = nullptr;
+    QAction *隐藏Vexilo计算器 = nullptr;
+    QAction *关闭Vexilo计算器 = nullptr;
+
+    // ---- window-level values ------------------------------------------------------------
+    bool IsActive = false;                // the program owns the foreground; the pad is white
+    bool StopReadout = false;             // set by the readout's stop button
+    std::uint32_t LastCaretToggle = 0;    // tick count of the last caret blink
+    std::int32_t EmptyEnterCount = 0;     // Enters on an empty line since the last evaluation
+
+    // ---- what the window owns -------------------------------------------------------------
+    SettingsRecord Settings;
+    UndoRing Undo;
+    PadMetrics Metrics;
+    EditorModel Editor{Settings, Metrics};
+    TokenLists Tokens;
+    // The scroll-event guard: the editor model's flag, shared with it.
+    bool &SuppressScrollEvents = Editor.SuppressScrollEvents;
+
+    // The settings file: AppFolder & "计算器.设".
+    std::filesystem::path SettingsFile() const;
+
+    // ---- public procedures ----------------------------------------------------------------
+    // Ends the process when another instance runs (it is woken first).
+    void 查找重复窗口();
+    // Redraws the whole pad.
+    void 显示();
+    void 计算最大垂直滚动条() { Editor.计算最大垂直滚动条(); }
+    void 处理光标显示位置() { Editor.处理光标显示位置(); }
+    void 清除选取() { Editor.清除选取(); }
+    // The text of the selection (lines joined by CR LF).
+    std::u16string SelectedText() const { return Editor.SelectedText(); }
+
+    // ---- handlers of the window and its controls --------------------------------------------
+    void Form_Load();
+    void Form_KeyDown(std::int16_t &KeyCode, std::int16_t &Shift);
+    void Form_GotFocus();
+    void Timer1_Timer();
+    void Form_Unload(std::int16_t &Cancel);
+    void Form_Resize();
+    void Form_MouseDown(std::int16_t &Button, std::int16_t &Shift, float &X, float &Y);
+    void Form_MouseMove(std::int16_t &Button, std::int16_t &Shift, float &X, float &Y);
+    void Form_MouseUp(std::int16_t &Button, std::int16_t &Shift, float &X, float &Y);
+    void Timer2_Timer();
+    void 显示Vexilo计算器_Click();
+    void 隐藏Vexilo计算器_Click();
+    void 关闭Vexilo计算器_Click();
+    void 栏显图标1_MouseUp(std::int16_t Button, std::int32_t Id);
+    void 窗口1_窗口按钮单击(std::int32_t 按钮);
+    void 窗口1_窗口改变(bool &开始);
+    void 窗口消息拦截1_滚轮动作(std::int16_t Shift, bool 向上滚, std::int32_t X, std::int32_t Y);
+    void VScroll1_Change();
+    void HScroll1_Change();
+
+    // The pad takes the keyboard focus when it can (visible and enabled).
+    void FocusPad();
+    // The caret's on/off state, as the activity timer and the keys set it.
+    void ShowCaret(bool on);
+
+    // ---- seams for tests -----------------------------------------------------------------
+    // Whether the foreground window belongs to this process (default: compares the process of
+    // the foreground window with this one's).
+    std::function<bool()> ForegroundIsOurs;
+    // Ends the process at once (default: _Exit(0)); a second instance calls it.
+    std::function<void()> EndProcess;
+    // Called when the settings file could not be written at unload (default: a message box).
+    std::function<void(const std::filesystem::path &)> ReportStoreFailure;
+    // Called at the end of the unload steps (the start-up module ends the process once no
+    // window is left).
+    std::function<void()> AfterUnload;
+    // Whether the unload steps have run.
+    bool Unloaded() const { return unloaded_; }
+
+    // ScrollBarObserver: mirrors the model's bars onto VScroll1 and HScroll1.
+    void ScrollBarChanged(ScrollBarId bar, const ScrollBarState &state) override;
+    // UndoToolbar: the toolbar's undo (4) and redo (5) items.
+    void SetUndoEnabled(bool enabled) override;
+    void SetRedoEnabled(bool enabled) override;
+
+    // ---- typing, Enter, readout, navigation, clipboard, files, tips, menus (form1input) ----
+    // Connects the input handlers of the pad, the readout, the tips bar, the toolbar and the
+    // menus, and builds the pop-up menus; called once at the end of the constructor.
+    void WireInput();
+    // Every character code typed into the pad (also the panel's keys); Enter is 13.
+    void Picture1_KeyPress(std::int16_t &KeyAscii);
+    void Picture1_KeyDown(std::int16_t &KeyCode, std::int16_t &Shift);
+    void Picture1_MouseDown(std::int16_t &Button, std::int16_t &Shift, float &X, float &Y);
+    void Picture1_MouseMove(std::int16_t &Button, std::int16_t &Shift, float &X, float &Y);
+    void Picture1_DblClick();
+    // The frame's toolbar item 按钮 (1-based) was clicked.
+    void 窗口1_工具栏单击(std::int32_t 按钮);
+    // A click on the tips bar: its text goes into the cursor's line.
+    void 窗口1_状态栏单击(float X, float Y);
+    // Sets the check marks of the settings menu.
+    void 菜单设置();
+    // Takes an undo snapshot of the pad.
+    void 为后退保存设置();
+    // Fills the tips bar for the cursor or the selection.
+    void 提示();
+    // True when every character is one of ",-./0123456789", "'" or a space.
+    static bool 是否全是数字(std::u16string_view text);
+    // Reads a result aloud and shows its amount in capitals in the tips bar.
+    void 语音报数(std::u16string_view text);
+    void Timer3_Timer();
+    void Command1_Click();
+
+    // The menu commands.
+    void 保存为文本_Click();
+    void 打开文本_Click();
+    void 撤消_Click();
+    void 重做_Click();
+    void 剪切_Click();
+    void 复制_Click();
+    void 粘贴_Click();
+    void 删除_Click();
+    void 全选_Click();
+    void 全部清空_Click();
+    void 按_Click(int Index);
+    void 配置_Click();
+    void 设置字体_Click();
+    void 简单_Click();
+    void 关于Vexilo_Click();
+    void 设置千分_Click();
+    void 设置万分_Click();
+    void 设置复制_Click();
+    void 设置保存_Click();
+    void 设置隐藏_Click();
+    void 设置透明_Click();
+    void 设置替换_Click();
+    void 设置语音_Click();
+    void 四舍五入_Click();
+    void 笔记本模式_Click();
+    void 用空格代替_Click();
+    void 结果剪贴板_Click();
+    // Toolbar items 8 and 9: the editor font one step larger or smaller.
+    void 放大编辑区();
+    void 缩小编辑区();
+
+    // The pop-up menus (the tray's 菜单 is above) and an item of any of them by its name.
+    QMenu *文件 = nullptr;
+    QMenu *编辑 = nullptr;
+    QMenu *设置m = nullptr;
+    QMenu *帮助 = nullptr;
+    QAction *MenuItem(std::u16string_view name) const;
+    // Shows a pop-up menu at a screen point without waiting for it (tests read what opened).
+    std::function<void(QMenu *, QPoint)> PopupMenu;
+
+    // Seams: each has a working default set by WireInput; tests put fakes in their place.
+    // The text clipboard (default: the system clipboard, its line ends as the system keeps
+    // them); an empty text when it holds none.
+    std::function<std::u16string()> ClipboardGetText;
+    std::function<void(std::u16string_view)> ClipboardSetText;
+    // The save dialog: true and the chosen path, or false when cancelled.
+    std::function<bool(std::u16string &path)> AskSavePath;
+    // The open dialog: true and the chosen file's full path, or false when cancelled.
+    std::function<bool(std::u16string &path)> AskOpenPath;
+    // The parameter window: Picture1's Tag as it left it.
+    std::function<std::u16string(const std::u16string &form2Tag, const std::u16string &picture1Tag)> AskArguments;
+    // The font dialog on Picture1's font; true when a font was confirmed.
+    std::function<bool()> AskFont;
+    // Messages to the user (default: a message box).
+    std::function<void(const std::u16string &text)> ShowMessage;
+    // The panel on a page (0 arithmetic, 1 functions, 2 units, 3 settings) and the about box;
+    // nothing happens while they are unset.
+    std::function<void(int page)> ShowPanel;
+    std::function<void()> ShowAbout;
+    // Timer3's Tag: the result waiting to be read aloud.
+    std::u16string Timer3Tag;
+    // True while 语音报数 runs.
+    bool ReadingAloud() const { return readingAloud_; }
+
+private:
+    struct InputParts;
+    void WireDialogs();
+    void BuildMenus();
+    std::shared_ptr<InputParts> input_;
+    bool readingAloud_ = false;
+    bool readoutPending_ = false;
+    // ---- end form1input ----
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void CreateControls();
+    void FillFramePropertyBag(platform::forms::PropertyBag &bag) const;
+    void ApplyPadFont();
+    bool ForegroundIsOursDefault() const;
+    void ClickCaption();
+    void StyleSegment(platform::gdi::HDC dc, const std::u16string &segment, int x, int y);
+
+    std::unique_ptr<SingleInstance> instance_;
+    bool inShowOrHide_ = false;
+    bool unloaded_ = false;
+};
+
+} // namespace app
