@@ -102,7 +102,7 @@ TEST_F(TransparencyWindowTest, OldSystemsGetNoLayeredWindowsButClearingStillWork
     EXPECT_DOUBLE_EQ(window.windowOpacity(), 1.0);
 }
 
-TEST(VersionTest, VersionNumberFromTheVersionValue) {
+TEST(WindowsVersionTest, VersionNumberFromTheVersionValue) {
     const std::pair<u::DWORD, double> cases[] = {
         {0x0A280105u, 5.01}, {0x23F00206u, 6.02}, {0x00000005u, 5.0}, {0x80000004u, -252.0}}; // top bit set: negative, below 5
     for (auto [value, want] : cases) {

@@ -97,11 +97,15 @@ TEST(WindowOpsX11Test, TranslucencyAndTopmostOnTheServer) {
     Pump(50);
     EXPECT_TRUE(Property(form, "_NET_WM_WINDOW_OPACITY").endsWith(QString::number(qRound64(204 / 255.0 * 0xffffffffLL))))
         << Property(form, "_NET_WM_WINDOW_OPACITY").toStdString();
-    wo::ClearWindowTransparency(h, false);
     wo::SetWindowTopmost(h, true);
     Pump(150);
     EXPECT_TRUE(Property(form, "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"));
     EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(Property(form, "_NET_WM_WINDOW_OPACITY").endsWith(QString::number(qRound64(204 / 255.0 * 0xffffffffLL))))
+        << "the translucency survives the topmost switch";
+    wo::ClearWindowTransparency(h, false);
+    Pump(50);
+    EXPECT_FALSE(Property(form, "_NET_WM_WINDOW_OPACITY").endsWith(QString::number(qRound64(204 / 255.0 * 0xffffffffLL))));
 }
 
 } // namespace
