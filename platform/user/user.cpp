@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QRegion>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <QVariant>
 #include <QWheelEvent>
@@ -177,8 +178,13 @@ public:
         return QObject::event(e);
     }
 };
+// Lives in the user-interface thread, so messages posted from another thread are delivered there.
 PostOffice &Office() {
-    static PostOffice *office = new PostOffice;
+    static PostOffice *office = [] {
+        auto *o = new PostOffice;
+        if (QCoreApplication *app = QCoreApplication::instance()) o->moveToThread(app->thread());
+        return o;
+    }();
     return *office;
 }
 
@@ -347,7 +353,11 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!Find(window)) return FALSE;
+    // From another thread the handle table is not read: the delivery checks the handle.
+    const QCoreApplication *app = QCoreApplication::instance();
+    const bool uiThread = !app || QThread::currentThread() == app->thread();
+    if (uiThread && !Find(window)) return FALSE;
+    if (!window) return FALSE;
     QCoreApplication::postEvent(&Office(), new PostedMessage(window, message, wParam, lParam));
     return TRUE;
 }

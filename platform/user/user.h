@@ -23,7 +23,7 @@
 //                       RefreshSizeLimits() asks again at once.
 //   Messages above WM_USER and WM_COPYDATA come only from the calculator's own SendMessage and
 //   PostMessage calls (there is no other program to send them).
-// - All calls are for the user-interface thread.
+// - All calls are for the user-interface thread, except PostMessageA.
 #pragma once
 
 #include "platform/gdi/gdi.h"
@@ -125,8 +125,10 @@ public:
 
 // Runs the window's procedure at once and returns its result; 0 for a bad handle.
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// Queues the message for the window's procedure (delivered by the event loop); FALSE for a bad
-// handle. The message is dropped if the window goes before delivery.
+// Queues the message for the window's procedure (delivered by the event loop of the
+// user-interface thread); FALSE for a bad handle. The message is dropped if the window goes
+// before delivery. The one call that may be made from another thread (the handle is then checked
+// at delivery only).
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Sends WM_GETMINMAXINFO now and applies the answer as the window's size limits.
 void RefreshSizeLimits(HWND window);

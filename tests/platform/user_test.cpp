@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -125,6 +126,15 @@ TEST_F(UserTest, PostedMessagesArriveThroughTheEventLoopAndDieWithTheWindow) {
     widget.reset();
     QCoreApplication::processEvents();
     EXPECT_EQ(g_seen.size(), 1u);
+}
+
+TEST_F(UserTest, MessagesPostedFromAnotherThreadArriveInTheUserInterfaceThread) {
+    g_previous = reinterpret_cast<u::WNDPROC>(u::SetWindowLongA(h, u::GWL_WNDPROC, reinterpret_cast<u::LONG_PTR>(&RecordingProc)));
+    std::thread worker([this] { u::PostMessageA(h, u::WM_USER + 7, 1, 2); });
+    worker.join();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(g_seen.size(), 1u);
+    EXPECT_EQ(g_seen[0].message, u::WM_USER + 7);
 }
 
 TEST_F(UserTest, WheelEventsBecomeWheelMessages) {
