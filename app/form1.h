@@ -34,6 +34,7 @@
 
 class QAction;
 class QMenu;
+class QShowEvent;
 class QPushButton;
 
 // The start-up module: the program folder and the development-environment flag.
@@ -309,6 +310,7 @@ private:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void CreateControls();
@@ -321,6 +323,7 @@ private:
     std::unique_ptr<SingleInstance> instance_;
     bool inShowOrHide_ = false;
     bool unloaded_ = false;
+    bool shownOnce_ = false;
 };
 
 } // namespace app

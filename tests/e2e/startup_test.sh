@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The calculator starts in a fresh folder, creates its settings file, shows its window with the
+# frame, the toolbar and the pad, can be moved, closes through the frame's close button writing
+# the file, and starts again with its pad and its place as they were.
+. "$(dirname "$0")/lib.sh"
+
+e2e_start_x
+dir=$(e2e_copy_run_folder)
+settings="$dir/计算器.设"
+rm -f "$settings"
+# A picture background, so that the window looks the same whatever the screen shows behind it.
+mkdir -p "$dir/皮肤"
+printf '[设置]\r\n背景=sky.jpg\r\n' | iconv -f UTF-8 -t GBK >"$dir/皮肤/配置.INI"
+
+geometry() { xdotool getwindowgeometry --shell "$1" | tr '\n' ' '; }
+value_of() { sed -n "s/.*$1=\([0-9-]*\).*/\1/p" <<<"$2"; }
+
+e2e_start_app "$dir"
+first=$E2E_APP_PID
+w=$(e2e_wait_window "$first") || { echo "no window"; e2e_check "the window appears" false; e2e_finish; exit 1; }
+sleep 1
+e2e_check "the settings file is created at start" test -f "$settings"
+
+g=$(geometry "$w")
+width=$(value_of WIDTH "$g"); height=$(value_of HEIGHT "$g")
+x=$(value_of X "$g"); y=$(value_of Y "$g")
+echo "window at $x,$y size ${width}x$height"
+# First start: 5400 x 4100 twips, widened by the window's own minimum of 6150 twips (410 pixels).
+e2e_check "the first-start window is 410 pixels wide" test "$width" -eq 410
+e2e_check "the first-start window is about 273 pixels high" test "$height" -ge 272 -a "$height" -le 274
+
+# A line in the pad, evaluated, so that something of the pad survives the restart.
+xdotool mousemove --window "$w" 100 120 click 1
+sleep 0.3
+xdotool type --delay 60 "12+30"
+xdotool key Return
+sleep 0.8
+
+shot="${VEXILO_BUILD_DIR:-$E2E_TMP}/main-window.png"
+import -window root -crop "$((width + 40))x$((height + 40))+$((x - 20))+$((y - 20))" "$shot" 2>/dev/null
+echo "screenshot: $shot"
+
+# Move the window by its caption: press, drag, release.
+xdotool mousemove --window "$w" 150 12 mousedown 1
+sleep 0.2
+xdotool mousemove_relative --sync -- -60 -40
+sleep 0.2
+xdotool mousemove_relative --sync -- -40 -30
+sleep 0.2
+xdotool mouseup 1
+sleep 0.5
+g=$(geometry "$w")
+nx=$(value_of X "$g"); ny=$(value_of Y "$g")
+echo "moved to $nx,$ny"
+e2e_check "dragging the caption moves the window" test "$nx" -lt "$x" -a "$ny" -lt "$y"
+
+# Close through the frame's close button (the rightmost, 40 pixels wide, 5 from the right edge).
+xdotool mousemove --window "$w" $((width - 25)) 10
+sleep 0.3
+xdotool click 1
+e2e_check "the close button ends the program" e2e_wait_exit "$first" 10
+size=$(stat -c %s "$settings")
+e2e_check "the settings file holds more than an empty record ($size bytes)" test "$size" -gt 2502
+e2e_check "the pad's line is in the settings file" grep -aq "30=42" "$settings"
+
+# Started again: the pad and the place are as they were.
+e2e_start_app "$dir"
+second=$E2E_APP_PID
+w=$(e2e_wait_window "$second") || { e2e_check "the window appears again" false; e2e_finish; exit 1; }
+sleep 1
+g=$(geometry "$w")
+echo "started again at $(value_of X "$g"),$(value_of Y "$g")"
+e2e_check "the window comes back where it was left" test "$(value_of X "$g")" -eq "$nx" -a "$(value_of Y "$g")" -eq "$ny"
+e2e_check "the window comes back at its size" test "$(value_of WIDTH "$g")" -eq "$width"
+xdotool mousemove --window "$w" $((width - 25)) 10
+sleep 0.3
+xdotool click 1
+e2e_check "the second run closes too" e2e_wait_exit "$second" 10
+e2e_check "the pad's line survived the second run" grep -aq "30=42" "$settings"
+e2e_finish
