@@ -457,12 +457,30 @@ void Form::LoadForm() {
     }
 }
 
+void Form::setVisible(bool visible) {
+    const bool firstShow = visible && !shownOnce_;
+    const bool pendingResize = testAttribute(Qt::WA_PendingResizeEvent);
+    Surface::setVisible(visible);
+    if (firstShow && isVisible()) {
+        shownOnce_ = true;
+        if (!pendingResize && Resize) {
+            auto handler = Resize;
+            handler();
+        }
+    }
+}
+
 void Form::Show(bool modal) {
     QPointer<Form> guard(this);
     LoadForm();
     if (!guard || !loaded_) return;
     if (modal) setWindowModality(Qt::ApplicationModal);
+    const bool wasVisible = isVisible();
     show();
+    if (wasVisible) {
+        raise();
+        activateWindow();
+    }
     if (modal) {
         while (guard && guard->isVisible())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

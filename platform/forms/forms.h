@@ -221,6 +221,10 @@ public:
     bool Unload();
     void SetDeleteOnUnload(bool on) { deleteOnUnload_ = on; }
 
+    // Resize is raised when the form is first shown, as the framework did, also when its size
+    // was last set while it was hidden.
+    void setVisible(bool visible) override;
+
     std::function<void()> Load;
     std::function<void(std::int16_t &cancel, std::int16_t unloadMode)> QueryUnload;
     std::function<void(std::int16_t &cancel)> UnloadEvent;
@@ -237,7 +241,7 @@ private:
     bool loaded_ = false;
     bool unloading_ = false;
     bool deleteOnUnload_ = false;
-    bool active_ = false;
+    bool shownOnce_ = false;
 };
 
 // A picture box: a child drawing surface.

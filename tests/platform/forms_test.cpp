@@ -280,6 +280,26 @@ TEST(FormTest, LoadOnceUnloadWithCancelAndDeleteLater) {
     EXPECT_FALSE(guard);
 }
 
+TEST(FormTest, ResizeIsRaisedWhenFirstShown) {
+    struct Case { bool sizedInLoad; int resizesInLoad; };
+    for (const Case c : {Case{true, 1}, Case{false, 0}}) {
+        f::Form form;
+        int resizes = 0;
+        int atLoadEnd = -1;
+        form.Resize = [&] { ++resizes; };
+        form.Load = [&] {
+            if (c.sizedInLoad) form.Move(1500, 1500, 6150, 3000);
+            atLoadEnd = resizes;
+        };
+        form.Show();
+        EXPECT_EQ(atLoadEnd, c.resizesInLoad) << "a hidden form's size change raises Resize at once";
+        EXPECT_EQ(resizes, c.resizesInLoad + 1) << "and the first showing raises it once more";
+        form.hide();
+        form.Show();
+        EXPECT_EQ(resizes, c.resizesInLoad + 1) << "showing again without a size change raises nothing";
+    }
+}
+
 TEST(FormTest, WindowStateAndControls) {
     f::Form form;
     f::PictureBox a(&form), b(&form);
