@@ -236,12 +236,12 @@ void Form1::栏显图标1_MouseUp(std::int16_t Button, std::int32_t) {
 // ---- frame and interceptor events --------------------------------------------------------------
 
 void Form1::窗口1_窗口按钮单击(std::int32_t 按钮) {
-    if (按钮 == 3) {
-        // With auto-hide the window stays visible: the minimise that follows turns into the hide
-        // command, which parks it at the left edge.
-        if (Settings.AutoHide) return;
-        SetVisible(false);
-    }
+    // The minimise button (3): the frame minimises the window right after this event, and
+    // Form_Resize turns that into the normal state and the hide command (to the tray, or parked
+    // at the left edge with auto-hide). The window is not hidden here first: on this window
+    // system a window that is minimised while hidden is mapped again, unpainted, when its state
+    // is set back to normal.
+    (void)按钮;
 }
 
 void Form1::窗口1_窗口改变(bool &开始) {

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Only one calculator runs: a second start wakes the first (hidden to the tray, it comes back)
+# and ends at once without touching the settings file; a lock left by a run that was killed does
+# not keep the next start from running.
+. "$(dirname "$0")/lib.sh"
+
+e2e_start_x
+dir=$(e2e_copy_run_folder)
+settings="$dir/计算器.设"
+# A light picture background: a window that is mapped but not painted shows up as black.
+mkdir -p "$dir/皮肤"
+printf '[设置]\r\n背景=sky.jpg\r\n' | iconv -f UTF-8 -t GBK >"$dir/皮肤/配置.INI"
+brightness() {
+  local g; g=$(xdotool getwindowgeometry --shell "$1" | tr '\n' ' ')
+  import -window root -crop "$(value_of WIDTH "$g")x$(value_of HEIGHT "$g")+$(value_of X "$g")+$(value_of Y "$g")" \
+    -format '%[fx:int(100*mean)]' info: 2>/dev/null
+}
+value_of() { sed -n "s/.*$1=\([0-9-]*\).*/\1/p" <<<"$2"; }
+visible() { xdotool search --onlyvisible --pid "$1" >/dev/null 2>&1; }
+
+e2e_start_app "$dir"
+first=$E2E_APP_PID
+w=$(e2e_wait_window "$first") || { e2e_check "the first window appears" false; e2e_finish; exit 1; }
+sleep 1
+width=$(value_of WIDTH "$(xdotool getwindowgeometry --shell "$w" | tr '\n' ' ')")
+
+# The minimise button (27 pixels wide, left of the maximise button) hides the window to the tray.
+xdotool mousemove --window "$w" $((width - 85)) 10
+sleep 0.3
+xdotool click 1
+sleep 0.8
+e2e_check "the minimise button hides the window" bash -c "! xdotool search --onlyvisible --pid $first >/dev/null 2>&1"
+
+before=$(md5sum <"$settings")
+stamp=$(stat -c %Y.%s "$settings")
+e2e_start_app "$dir"
+second=$E2E_APP_PID
+e2e_check "the second start ends at once" e2e_wait_exit "$second" 5
+w2=$(e2e_wait_window "$first" 5)
+e2e_check "the first instance is shown again" test -n "$w2"
+sleep 0.5
+b=$(brightness "$w2")
+e2e_check "the woken window is painted (brightness $b)" test "${b:-0}" -gt 40
+e2e_check "the first instance still runs" kill -0 "$first"
+e2e_check "the second start left the settings file untouched" test "$(md5sum <"$settings")" = "$before" -a "$(stat -c %Y.%s "$settings")" = "$stamp"
+
+# A second start while the first is shown: it ends and the first stays.
+e2e_start_app "$dir"
+e2e_check "a start beside a shown window ends too" e2e_wait_exit "$E2E_APP_PID" 5
+e2e_check "the shown window stays" visible "$first"
+
+# A run that is killed leaves its lock behind; the next start runs anyway.
+kill -9 "$first"
+wait "$first" 2>/dev/null
+e2e_start_app "$dir"
+third=$E2E_APP_PID
+e2e_check "a start after a killed run shows its window" e2e_wait_window "$third" 10
+e2e_check "and keeps running" kill -0 "$third"
+
+# Two starts at the same moment: exactly one keeps running.
+kill "$third"; wait "$third" 2>/dev/null
+e2e_start_app "$dir"; a=$E2E_APP_PID
+e2e_start_app "$dir"; b=$E2E_APP_PID
+sleep 3
+running=0
+kill -0 "$a" 2>/dev/null && running=$((running + 1))
+kill -0 "$b" 2>/dev/null && running=$((running + 1))
+e2e_check "of two starts at once exactly one runs ($running)" test "$running" -eq 1
+e2e_finish
