@@ -7,6 +7,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <vector>
 
@@ -260,6 +261,11 @@ BOOL Copy(HDC dest, const Mapping &m, HDC src, bool needSource, Op op) {
     if (needSource && source.isNull())
         return TRUE;
     const int W = t.image->width(), H = t.image->height();
+    // The source column of every destination column, worked out once.
+    std::vector<int> columns(static_cast<std::size_t>(m.w));
+    for (int j = 0; j < m.w; ++j)
+        columns[static_cast<std::size_t>(j)] = needSource ? m.srcCol(j) : 0;
+    const bool clipped = t.dc->hasClip;
     for (int i = 0; i < m.h; ++i) {
         int y = m.y + i;
         if (y < 0 || y >= H)
@@ -269,13 +275,14 @@ BOOL Copy(HDC dest, const Mapping &m, HDC src, bool needSource, Op op) {
             continue;
         QRgb *row = reinterpret_cast<QRgb *>(t.image->scanLine(y));
         const QRgb *srow = needSource ? reinterpret_cast<const QRgb *>(source.constScanLine(sy)) : nullptr;
-        for (int j = 0; j < m.w; ++j) {
-            int x = m.x + j;
-            if (x < 0 || x >= W || !Visible(*t.dc, x, y))
+        const int from = std::max(0, -m.x), to = std::min(m.w, W - m.x);
+        for (int j = from; j < to; ++j) {
+            const int x = m.x + j;
+            if (clipped && !Visible(*t.dc, x, y))
                 continue;
             QRgb s = 0;
             if (needSource) {
-                int sx = m.srcCol(j);
+                const int sx = columns[static_cast<std::size_t>(j)];
                 if (sx < 0 || sx >= source.width())
                     continue;
                 s = srow[sx];
@@ -286,6 +293,40 @@ BOOL Copy(HDC dest, const Mapping &m, HDC src, bool needSource, Op op) {
         }
     }
     return TRUE;
+}
+
+// Copies of the same size, a row at a time, within both surfaces and the clip.
+template <class RowOp>
+BOOL PlainRows(HDC dest, const Mapping &m, HDC src, RowOp rowOp) {
+    Lock lock(TableLock());
+    Target t = Open(dest);
+    Dc *s = Find(src);
+    if (!t.ok() || !s)
+        return FALSE;
+    QImage source = ReadableImage(*s);
+    if (!t.image || source.isNull())
+        return TRUE;
+    if (Surface(*s) == t.image)
+        source = t.image->copy();
+    QRect area(m.x, m.y, m.w, m.h);
+    area &= t.image->rect();
+    area &= source.rect().translated(m.x - m.sx, m.y - m.sy);
+    if (area.isEmpty())
+        return TRUE;
+    const QRegion visible = t.dc->hasClip ? t.dc->clip.intersected(area) : QRegion(area);
+    for (const QRect &r : visible)
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const QRgb *from = reinterpret_cast<const QRgb *>(source.constScanLine(y - m.y + m.sy)) + (r.left() - m.x + m.sx);
+            QRgb *to = reinterpret_cast<QRgb *>(t.image->scanLine(y)) + r.left();
+            rowOp(to, from, r.width());
+        }
+    return TRUE;
+}
+
+BOOL PlainCopy(HDC dest, const Mapping &m, HDC src) {
+    return PlainRows(dest, m, src, [](QRgb *to, const QRgb *from, int n) {
+        std::memcpy(to, from, static_cast<std::size_t>(n) * sizeof(QRgb));
+    });
 }
 
 } // namespace
@@ -485,6 +526,8 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX
     bool needSource = UsesSource(rop);
     if (needSource && (m.sw == 0 || m.sh == 0))
         return FALSE;
+    if (rop == SRCCOPY && m.w == m.sw && m.h == m.sh && !m.flipX && !m.flipY)
+        return PlainCopy(dest, m, src);
     QRgb pattern = 0;
     bool nullPattern = true;
     {
@@ -533,6 +576,22 @@ BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC src, int srcX
         return TRUE;
     const int a = blend.SourceConstantAlpha;
     Mapping m(x, y, width, height, srcX, srcY, srcWidth, srcHeight);
+    if (m.w == m.sw && m.h == m.sh) {
+        // Each channel's two products, looked up instead of multiplied per pixel.
+        int fromSource[256], fromDest[256];
+        for (int v = 0; v < 256; ++v) {
+            fromSource[v] = v * a + 127;
+            fromDest[v] = v * (255 - a);
+        }
+        return PlainRows(dest, m, src, [&](QRgb *to, const QRgb *from, int n) {
+            for (int i = 0; i < n; ++i) {
+                const QRgb sv = from[i], dv = to[i];
+                to[i] = qRgb((fromSource[qRed(sv)] + fromDest[qRed(dv)]) / 255,
+                             (fromSource[qGreen(sv)] + fromDest[qGreen(dv)]) / 255,
+                             (fromSource[qBlue(sv)] + fromDest[qBlue(dv)]) / 255);
+            }
+        });
+    }
     return Copy(dest, m, src, true, [a](QRgb d, QRgb s, Target &, QRgb &out) {
         auto mix = [a](int sv, int dv) { return (sv * a + dv * (255 - a) + 127) / 255; };
         out = qRgb(mix(qRed(s), qRed(d)), mix(qGreen(s), qGreen(d)), mix(qBlue(s), qBlue(d)));

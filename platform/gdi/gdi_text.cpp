@@ -315,24 +315,34 @@ Line StripPrefix(const QString &s, bool noPrefix) {
 
 bool Wide(QChar c) { return c.unicode() >= 0x2E80; }
 
-// Greedy word wrapping: breaks at blanks and between wide (CJK) characters; a word longer than
-// the width stands alone on its line, broken only where it must be.
+// Greedy word wrapping: breaks at blanks and between wide (CJK) characters. A word wider than
+// the line stays whole on a line of its own (and is clipped), as the platform did it.
 std::vector<Line> Wrap(const Line &line, const QFontMetrics &m, int width) {
     std::vector<Line> out;
     const QString &s = line.text;
+    auto breakAfter = [&](qsizetype i) {
+        return s[i] == u' ' || Wide(s[i]) || (i + 1 < s.size() && Wide(s[i + 1]));
+    };
     qsizetype start = 0;
     while (start < s.size()) {
         qsizetype lastBreak = -1, i = start;
         while (i < s.size()) {
-            if (m.horizontalAdvance(s.mid(start, i - start + 1)) > width && i > start)
+            if (i > start && m.horizontalAdvance(s.mid(start, i - start + 1)) > width && s[i] != u' ')
                 break;
-            if (s[i] == u' ' || Wide(s[i]) || (i + 1 < s.size() && Wide(s[i + 1])))
+            if (breakAfter(i))
                 lastBreak = i;
             ++i;
         }
         qsizetype end = i;
-        if (i < s.size() && lastBreak >= start)
-            end = lastBreak + 1;
+        if (i < s.size()) {
+            if (lastBreak >= start) {
+                end = lastBreak + 1;
+            } else {
+                while (end < s.size() && !breakAfter(end))
+                    ++end; // the long word goes whole
+                end = std::min(end + 1, s.size());
+            }
+        }
         Line part;
         part.text = s.mid(start, end - start);
         if (line.keyIndex >= start && line.keyIndex < end)
@@ -381,10 +391,7 @@ int Layout(HDC dc, const QString &s, RECT &rect, unsigned format) {
     for (const Line &l : lines)
         widest = std::max(widest, m.horizontalAdvance(l.text));
     if (format & DT_CALCRECT) {
-        if (!(format & DT_WORDBREAK) || widest > rect.right - rect.left || single)
-            rect.right = rect.left + widest;
-        else
-            rect.right = rect.left + widest;
+        rect.right = rect.left + widest;
         rect.bottom = rect.top + height;
         return height;
     }

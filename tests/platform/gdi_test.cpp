@@ -364,6 +364,12 @@ TEST(GdiText, DrawTextMeasuresAndWraps) {
     RECT narrow{0, 0, one.cx + 2, 0};
     EXPECT_EQ(DrawTextA(s.dc, "one two", narrow, DT_CALCRECT | DT_WORDBREAK), 2 * tm.tmHeight);
     EXPECT_EQ(narrow.bottom, 2 * tm.tmHeight);
+    // A word wider than the line stays whole on a line of its own.
+    SIZE longWord;
+    GetTextExtentPoint32A(s.dc, "abcdefghij", longWord);
+    RECT tight{0, 0, longWord.cx / 2, 0};
+    EXPECT_EQ(DrawTextA(s.dc, "abcdefghij x", tight, DT_CALCRECT | DT_WORDBREAK), 2 * tm.tmHeight);
+    EXPECT_EQ(tight.right, longWord.cx);
     // "&&" is one ampersand; "&x" marks x and takes no width.
     RECT a{0, 0, 1000, 0}, b{0, 0, 1000, 0};
     DrawTextA(s.dc, "&Save", a, DT_CALCRECT | DT_SINGLELINE);
