@@ -245,6 +245,12 @@ void SetFlag(QWidget *w, Qt::WindowType flag, bool on) {
 // The moving loop of a caption drag: the window follows the pointer until the button is up.
 void MoveLoop(QWidget *top) {
     if (QGuiApplication::mouseButtons() == Qt::NoButton) return;
+    // Wayland lets no program place its own window: the compositor runs the move, and the
+    // release that ends it is not seen here, so the call returns at once.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        if (QWindow *w = top->windowHandle()) w->startSystemMove();
+        return;
+    }
     const QPoint startCursor = QCursor::pos();
     const QPoint startPos = top->pos();
     QEventLoop loop;

@@ -107,7 +107,8 @@ struct COPYDATASTRUCT {
 
 // The bottom of every window's procedure chain. WM_GETMINMAXINFO: leaves the record as this
 // layer filled it; WM_NCLBUTTONDOWN with HTCAPTION: moves the window with the pointer until the
-// mouse button is released (returns at once when no button is down); WM_CLOSE: closes the
+// mouse button is released (returns at once when no button is down; on Wayland the compositor
+// moves the window and the call returns at once); WM_CLOSE: closes the
 // window; WM_KEYDOWN, WM_KEYUP, WM_CHAR and the mouse messages: handed to the window's
 // DefaultMessageHandler when it has one (the forms raise their events from them); everything
 // else: 0.
