@@ -15,11 +15,14 @@ namespace user = platform::user;
 namespace {
 
 // Delivers a press or release to this program's window under the screen point, as the input
-// queue would: later, in order, at the point where the cursor stood.
+// queue would: later, in order, at the point where the cursor stood. (Queued, not sent: a press
+// handler that starts a drag must not run before ClickAtPoint has queued the release.)
 void Deliver(int x, int y, Qt::MouseButton button, bool press) {
     QWidget *target = user::WidgetOf(user::WindowFromPoint(user::POINT{x, y}));
     if (!target)
         return; // no window of ours there
+    if (press) // a click brings its window to the front, as a real one does
+        user::SetForegroundWindow(user::WindowHandle(target->window()));
     const QPoint global(x, y);
     const QPointF local = target->mapFromGlobal(global);
     Qt::MouseButtons held = press ? Qt::MouseButtons(button) : Qt::MouseButtons(Qt::NoButton);
@@ -62,62 +65,10 @@ void GetCursorPosition(std::int32_t &x, std::int32_t &y) {
 
 namespace services::模拟键盘 {
 
-int ScanCodeOf(std::int32_t k) {
-    // Letters, digits and the keys the calculator's windows can be sent (set-1 make codes).
-    static const char *letters = "\x1E\x30\x2E\x20\x12\x21\x22\x23\x17\x24\x25\x26\x32\x31\x18\x19\x10\x13\x1F\x14\x16"
-                                 "\x2F\x11\x2D\x15\x2C"; // A..Z
-    if (k >= 'A' && k <= 'Z')
-        return static_cast<unsigned char>(letters[k - 'A']);
-    if (k >= '1' && k <= '9')
-        return 0x02 + (k - '1');
-    if (k == '0')
-        return 0x0B;
-    if (k >= 0x60 && k <= 0x69) { // numeric keypad 0..9
-        static const int pad[10] = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
-        return pad[k - 0x60];
-    }
-    if (k >= 0x70 && k <= 0x79) // F1..F10
-        return 0x3B + (k - 0x70);
-    switch (k) {
-    case 0x08: return 0x0E; // backspace
-    case 0x09: return 0x0F; // tab
-    case 0x0D: return 0x1C; // enter
-    case 0x10: return 0x2A; // shift
-    case 0x11: return 0x1D; // control
-    case 0x12: return 0x38; // alt
-    case 0x14: return 0x3A; // caps lock
-    case 0x1B: return 0x01; // escape
-    case 0x20: return 0x39; // space
-    case 0x21: return 0x49; // page up
-    case 0x22: return 0x51; // page down
-    case 0x23: return 0x4F; // end
-    case 0x24: return 0x47; // home
-    case 0x25: return 0x4B; // left
-    case 0x26: return 0x48; // up
-    case 0x27: return 0x4D; // right
-    case 0x28: return 0x50; // down
-    case 0x2D: return 0x52; // insert
-    case 0x2E: return 0x53; // delete
-    case 0x6A: return 0x37; // keypad *
-    case 0x6B: return 0x4E; // keypad +
-    case 0x6D: return 0x4A; // keypad -
-    case 0x6E: return 0x53; // keypad .
-    case 0x6F: return 0x35; // keypad /
-    case 0x7A: return 0x57; // F11
-    case 0x7B: return 0x58; // F12
-    case 0xBA: return 0x27; // ;
-    case 0xBB: return 0x0D; // =
-    case 0xBC: return 0x33; // ,
-    case 0xBD: return 0x0C; // -
-    case 0xBE: return 0x34; // .
-    case 0xBF: return 0x35; // /
-    case 0xC0: return 0x29; // `
-    case 0xDB: return 0x1A; // [
-    case 0xDC: return 0x2B; // backslash
-    case 0xDD: return 0x1B; // ]
-    case 0xDE: return 0x28; // '
-    default: return 0;
-    }
+int ScanCodeOf(std::int32_t keyCode) {
+    if (keyCode < 0)
+        return 0;
+    return static_cast<int>(platform::user::MapVirtualKeyA(static_cast<platform::user::UINT>(keyCode), 0) & 0xFFu);
 }
 
 std::int32_t MakeKeyLParam(std::int32_t keyCode, std::int32_t message) {

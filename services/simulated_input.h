@@ -31,7 +31,7 @@ using platform::user::HWND;
 // digits ("00" for a key code without one, such as 300), then "0001". 'A' (scan code 1E) down
 // gives 0x001E0001; released, 0xC01E0001 (a negative value).
 std::int32_t MakeKeyLParam(std::int32_t keyCode, std::int32_t message);
-// The scan code of a virtual-key code (the PC keyboard's set 1), 0 when it has none.
+// The scan code of a key code (MapVirtualKeyA, the PC keyboard's set 1), 0 when it has none.
 int ScanCodeOf(std::int32_t keyCode);
 // Posts WM_KEYDOWN with the key code and its key data to one of this program's windows and
 // returns at once.
