@@ -407,8 +407,6 @@ void Surface::focusOutEvent(QFocusEvent *event) {
     }
 }
 
-bool Surface::event(QEvent *event) { return QWidget::event(event); }
-
 // ---- Form ----------------------------------------------------------------------------------
 
 Form::Form(QWidget *parent) : Surface(parent, Qt::Window) {}

@@ -160,7 +160,6 @@ protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
-    bool event(QEvent *event) override;
 
     // Twips per pixel of the container scale of this window (1 for a child of a pixel surface).
     double UnitsPerPixelX() const;
