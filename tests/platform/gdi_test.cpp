@@ -2,6 +2,7 @@
 // pixel less), exact blends and colour-keyed copies, text anchored at its top left, regions.
 #include "platform/gdi/gdi.h"
 
+#include <QFile>
 #include <QImage>
 #include <QRegion>
 #include <QTemporaryDir>
@@ -438,6 +439,37 @@ TEST(GdiPictures, LoadsBitmapsWithTheirHiMetricSize) {
     EXPECT_EQ(p.type, PICTYPE_NONE);
     EXPECT_EQ(LoadPictureFile("", p), TRUE);
     EXPECT_FALSE(p.handle);
+}
+
+TEST(GdiPictures, LoadsGifAndJpgByTheirContent) {
+    QTemporaryDir dir;
+    // A 3 x 2 GIF of RGB(0x10, 0x20, 0x30), named with an upper-case ending.
+    static const unsigned char gif[] = {
+        0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x03, 0x00, 0x02, 0x00, 0xf0, 0x00, 0x00, 0x10, 0x20,
+        0x30, 0x00, 0x00, 0x00, 0x21, 0xf9, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00,
+        0x00, 0x00, 0x03, 0x00, 0x02, 0x00, 0x00, 0x02, 0x02, 0x84, 0x5f, 0x00, 0x3b};
+    QFile f(dir.filePath("sky.GIF"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char *>(gif), sizeof gif);
+    f.close();
+    Picture p;
+    ASSERT_EQ(LoadPictureFile(dir.filePath("sky.GIF").toStdString(), p), TRUE);
+    EXPECT_EQ(GetBitmapSize(p.handle).cx, 3);
+    EXPECT_EQ(GetBitmapSize(p.handle).cy, 2);
+    EXPECT_EQ(BitmapImage(p.handle)->pixel(1, 1) & 0xFFFFFF, 0x102030u);
+    DeleteObject(p.handle);
+    QImage img(40, 30, QImage::Format_RGB32);
+    img.fill(qRgb(200, 0, 0));
+    ASSERT_TRUE(img.save(dir.filePath("red.jpg"), "JPG"));
+    ASSERT_EQ(LoadPictureFile(dir.filePath("red.jpg").toStdString(), p), TRUE);
+    EXPECT_EQ(GetBitmapSize(p.handle).cx, 40);
+    DeleteObject(p.handle);
+    // Something that is no picture is refused.
+    QFile junk(dir.filePath("junk.bmp"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a picture");
+    junk.close();
+    EXPECT_EQ(LoadPictureFile(dir.filePath("junk.bmp").toStdString(), p), FALSE);
 }
 
 TEST(GdiPixels, DibRowsArePaddedBgr) {
