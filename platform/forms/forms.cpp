@@ -457,14 +457,14 @@ void Form::LoadForm() {
 
 void Form::setVisible(bool visible) {
     const bool firstShow = visible && !shownOnce_;
-    const bool pendingResize = testAttribute(Qt::WA_PendingResizeEvent);
+    // Qt would deliver a pending Resize before the window is visible; the framework raised it
+    // once the form was displayed.
+    if (firstShow) setAttribute(Qt::WA_PendingResizeEvent, false);
     Surface::setVisible(visible);
     if (firstShow && isVisible()) {
         shownOnce_ = true;
-        if (!pendingResize && Resize) {
-            auto handler = Resize;
-            handler();
-        }
+        QResizeEvent e(size(), size());
+        QCoreApplication::sendEvent(this, &e);
     }
 }
 

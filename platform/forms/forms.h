@@ -220,8 +220,8 @@ public:
     bool Unload();
     void SetDeleteOnUnload(bool on) { deleteOnUnload_ = on; }
 
-    // Resize is raised when the form is first shown, as the framework did, also when its size
-    // was last set while it was hidden.
+    // Resize is raised once when the form is first shown (after it has become visible), as the
+    // framework did, also when its size was last set while it was hidden.
     void setVisible(bool visible) override;
 
     std::function<void()> Load;

@@ -18,6 +18,7 @@
 #include <QWindow>
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include <unistd.h>
@@ -720,9 +721,12 @@ BOOL SetCursorPos(int x, int y) {
     return TRUE;
 }
 
-BOOL SendOwnMouseEvent(HWND window, UINT message, POINT screenPoint) {
-    QWidget *target = window ? WidgetOf(window) : QApplication::widgetAt(screenPoint.x, screenPoint.y);
-    if (!target) return FALSE;
+namespace {
+// The mouse event of a press or release message at a screen point for one of the program's
+// windows; null when there is no window or the message is not a press or release.
+std::unique_ptr<QMouseEvent> OwnMouseEvent(HWND window, UINT message, POINT screenPoint, QPointer<QWidget> &target) {
+    target = window ? WidgetOf(window) : QApplication::widgetAt(screenPoint.x, screenPoint.y);
+    if (!target) return nullptr;
     Qt::MouseButton button = Qt::NoButton;
     QEvent::Type type = QEvent::MouseButtonPress;
     switch (message) {
@@ -732,20 +736,34 @@ BOOL SendOwnMouseEvent(HWND window, UINT message, POINT screenPoint) {
     case WM_LBUTTONUP: button = Qt::LeftButton; type = QEvent::MouseButtonRelease; break;
     case WM_RBUTTONUP: button = Qt::RightButton; type = QEvent::MouseButtonRelease; break;
     case WM_MBUTTONUP: button = Qt::MiddleButton; type = QEvent::MouseButtonRelease; break;
-    default: return FALSE;
+    default: return nullptr;
     }
-    QPointer<QWidget> guard(target);
     if (type == QEvent::MouseButtonPress) {
         QWidget *top = target->window();
         top->raise();
         top->activateWindow();
+        if (!target) return nullptr;
     }
-    if (!guard) return FALSE;
     const QPointF global(screenPoint.x, screenPoint.y);
     const QPointF local = target->mapFromGlobal(global);
     const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::MouseButtons();
-    QMouseEvent e(type, local, local, global, button, held, QGuiApplication::keyboardModifiers());
-    QApplication::sendEvent(target, &e);
+    return std::make_unique<QMouseEvent>(type, local, local, global, button, held, QGuiApplication::keyboardModifiers());
+}
+} // namespace
+
+BOOL SendOwnMouseEvent(HWND window, UINT message, POINT screenPoint) {
+    QPointer<QWidget> target;
+    auto e = OwnMouseEvent(window, message, screenPoint, target);
+    if (!e || !target) return FALSE;
+    QApplication::sendEvent(target, e.get());
+    return TRUE;
+}
+
+BOOL PostOwnMouseEvent(HWND window, UINT message, POINT screenPoint) {
+    QPointer<QWidget> target;
+    auto e = OwnMouseEvent(window, message, screenPoint, target);
+    if (!e || !target) return FALSE;
+    QCoreApplication::postEvent(target, e.release());
     return TRUE;
 }
 

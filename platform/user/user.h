@@ -260,6 +260,10 @@ BOOL SetCursorPos(int x, int y);
 // program cannot click into other programs). The pointer does not move. Qt's own record of the
 // held buttons is not changed, so a caption drag started by such a press ends at once.
 BOOL SendOwnMouseEvent(HWND window, UINT message, POINT screenPoint);
+// The same, queued: the event is delivered by the event loop, after the events already waiting
+// (as system input is), and dropped if the window goes first. A press raises and activates at
+// once.
+BOOL PostOwnMouseEvent(HWND window, UINT message, POINT screenPoint);
 
 // ---- keyboard ------------------------------------------------------------------------------
 

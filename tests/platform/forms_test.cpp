@@ -286,7 +286,11 @@ TEST(FormTest, ResizeIsRaisedWhenFirstShown) {
         f::Form form;
         int resizes = 0;
         int atLoadEnd = -1;
-        form.Resize = [&] { ++resizes; };
+        bool visibleAtShowResize = false;
+        form.Resize = [&] {
+            ++resizes;
+            visibleAtShowResize = form.isVisible();
+        };
         form.Load = [&] {
             if (c.sizedInLoad) form.Move(1500, 1500, 6150, 3000);
             atLoadEnd = resizes;
@@ -294,6 +298,7 @@ TEST(FormTest, ResizeIsRaisedWhenFirstShown) {
         form.Show();
         EXPECT_EQ(atLoadEnd, c.resizesInLoad) << "a hidden form's size change raises Resize at once";
         EXPECT_EQ(resizes, c.resizesInLoad + 1) << "and the first showing raises it once more";
+        EXPECT_TRUE(visibleAtShowResize) << "raised once the form is visible";
         form.hide();
         form.Show();
         EXPECT_EQ(resizes, c.resizesInLoad + 1) << "showing again without a size change raises nothing";

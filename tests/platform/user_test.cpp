@@ -280,6 +280,15 @@ TEST(OwnMouseEventTest, ClicksReachTheWindowUnderThePoint) {
     EXPECT_EQ(window.seen[1].first, QEvent::MouseButtonRelease);
     EXPECT_FALSE(u::SendOwnMouseEvent(u::HWND(), u::WM_LBUTTONDOWN, u::POINT{-500, -500})) << "no window there";
     EXPECT_FALSE(u::SendOwnMouseEvent(u::WindowHandle(&window), u::WM_MOUSEMOVE, at));
+
+    window.seen.clear();
+    EXPECT_TRUE(u::PostOwnMouseEvent(u::HWND(), u::WM_RBUTTONDOWN, at));
+    EXPECT_TRUE(u::PostOwnMouseEvent(u::HWND(), u::WM_RBUTTONUP, at));
+    EXPECT_TRUE(window.seen.empty()) << "queued";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window.seen.size(), 2u);
+    EXPECT_EQ(window.seen[0].first, QEvent::MouseButtonPress);
+    EXPECT_EQ(window.seen[1].first, QEvent::MouseButtonRelease);
 }
 
 TEST(MapVirtualKeyTest, ScanCodesOfKeyCodes) {
