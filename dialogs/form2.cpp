@@ -242,12 +242,6 @@ void Form2::SetText1Text(std::u16string_view text) {
     text1_->setPlainText(lines.join(u'\n'));
 }
 
-void Form2::showEvent(QShowEvent *event) {
-    forms::Form::showEvent(event);
-    // the size was set while the window was hidden, when the frame does not paint
-    if (窗口1_) 窗口1_->显示();
-}
-
 void Form2::Form_Load() {
     const double tx = forms::Screen::TwipsPerPixelX();
     const double ty = forms::Screen::TwipsPerPixelY();

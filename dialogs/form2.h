@@ -85,10 +85,6 @@ public:
     void Command1_Click(); // 确定
     void Command2_Click(); // 取消
 
-protected:
-    // The first display raises the frame's painting, as the framework's Resize at Show did.
-    void showEvent(QShowEvent *event) override;
-
 private:
     std::u16string picture1Tag_;
     frame::窗口 *窗口1_ = nullptr; // owned by the window, as its child

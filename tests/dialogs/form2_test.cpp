@@ -188,6 +188,13 @@ TEST_F(Form2Window, WindowFrameAndControls) {
     }
 }
 
+TEST_F(Form2Window, PastedLineEndsBecomeLines) {
+    Form2 &w = Open(u"DAD,4", u"");
+    w.Text1()->insertPlainText(QStringLiteral("1\r\n2\n3"));
+    EXPECT_EQ(w.Text1Text(), u"1\r\n2\r\n3");
+    EXPECT_EQ(U(w.Label2()->text()), u"现有 3 个参数");
+}
+
 TEST_F(Form2Window, ConfirmWritesTheNonEmptyLines) {
     Form2 &w = Open(u"DAD,4", u"(3,4)");
     w.SetText1Text(u"3\r\n\r\n4\r\n");

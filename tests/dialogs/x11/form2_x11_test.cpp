@@ -3,6 +3,7 @@
 // form2.png in the build folder.
 #include "dialogs/form2.h"
 
+#include "frame/skin_frame.h"
 #include "platform/forms/app.h"
 #include "platform/forms/forms.h"
 
@@ -89,6 +90,9 @@ TEST_F(Form2X11, TypedLinesComeBackOnTheDoubleEnter) {
     QRect geometry, ownerGeometry = owner_->frameGeometry();
     WhenOpen([&](Form2 &w) {
         geometry = w.frameGeometry();
+        // sized while hidden at load: the frame has painted once the window is on screen
+        EXPECT_EQ(w.窗口1().FrameSnapshot().Width, static_cast<int>(w.ScaleWidth()));
+        EXPECT_EQ(w.窗口1().BackgroundBuffer().Height, static_cast<int>(w.ScaleHeight()));
         Drive(w, [&, shot](const std::string &id) {
             Shell("xdotool type --delay 60 3");
             Shell("xdotool key --delay 60 Return");
