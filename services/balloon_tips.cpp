@@ -35,7 +35,9 @@ constexpr std::uint32_t kPopup = 0x80000000u; // WS_POPUP
 
 } // namespace
 
-const std::u16string &TipRegistry() { return Registry(); }
+const std::u16string &TipRegistry() {
+    return Registry();
+}
 
 HWND CreateTooltipWindow(HWND window, int style) {
     return tip::CreateTooltipWindow(window, kPopup | tip::TTS_ALWAYSTIP | tip::TTS_NOPREFIX |
@@ -80,7 +82,8 @@ void AddBalloonTip(HWND window, std::u16string_view text, std::u16string_view ti
     if (at != std::u16string::npos) {
         const std::size_t end = registry.find(u']', at);
         const std::size_t stop = end == std::u16string::npos ? registry.size() : end;
-        const long long old = ParseNumber(std::u16string_view(registry).substr(at + key.size(), stop - at - key.size()));
+        const long long old =
+            ParseNumber(std::u16string_view(registry).substr(at + key.size(), stop - at - key.size()));
         registry.erase(at, (end == std::u16string::npos ? registry.size() : end + 1) - at);
         tip::DestroyTooltipWindow(HWND(static_cast<std::int32_t>(old)));
     }
@@ -97,23 +100,27 @@ void AddBalloonTip(HWND window, std::u16string_view text, std::u16string_view ti
     if (static_cast<long long>(left) + top + right + bottom == 0)
         user::GetClientRect(window, rect);
     // 6.
-    SetupTooltip(made, window, text, title, icon, centred, backColour, textColour, visibleTime, initialDelay, rect);
+    SetupTooltip(made, window, text, title, icon, centred, backColour, textColour, visibleTime, initialDelay,
+                 rect);
 }
 
 void RemoveAllBalloonTips() {
     std::u16string &registry = Registry();
     if (registry.empty())
         return;
-    const std::u16string inner = registry.size() >= 2 ? registry.substr(1, registry.size() - 2) : std::u16string();
+    const std::u16string inner =
+        registry.size() >= 2 ? registry.substr(1, registry.size() - 2) : std::u16string();
     std::size_t start = 0;
     while (start <= inner.size()) {
         std::size_t next = inner.find(u"][", start);
-        const std::u16string record = inner.substr(start, next == std::u16string::npos ? std::u16string::npos : next - start);
+        const std::u16string record =
+            inner.substr(start, next == std::u16string::npos ? std::u16string::npos : next - start);
         // The third field, after the second ",".
         const std::size_t first = record.find(u',');
         const std::size_t second = first == std::u16string::npos ? first : record.find(u',', first + 1);
         if (second != std::u16string::npos)
-            tip::DestroyTooltipWindow(HWND(static_cast<std::int32_t>(ParseNumber(record.substr(second + 1)))));
+            tip::DestroyTooltipWindow(
+                HWND(static_cast<std::int32_t>(ParseNumber(record.substr(second + 1)))));
         if (next == std::u16string::npos)
             break;
         start = next + 2;

@@ -15,7 +15,9 @@ namespace {
 
 constexpr int kNullPen = gdi::PS_NULL;
 
-gdi::COLORREF Colour(std::int32_t c) { return static_cast<gdi::COLORREF>(c) & 0xFFFFFFu; }
+gdi::COLORREF Colour(std::int32_t c) {
+    return static_cast<gdi::COLORREF>(c) & 0xFFFFFFu;
+}
 
 // The screen's twips per pixel vertically: 1440 twips to the inch.
 double TwipsPerPixelY() {
@@ -43,7 +45,8 @@ void AlphaBlendCopy(HDC dest, int x, int y, int width, int height, HDC src, int 
 
 void TransparentCopy(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
                      int srcHeight, std::int32_t transparentColour) {
-    gdi::TransparentBlt(dest, x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, Colour(transparentColour));
+    gdi::TransparentBlt(dest, x, y, width, height, src, srcX, srcY, srcWidth, srcHeight,
+                        Colour(transparentColour));
 }
 
 void DrawRect(HDC dc, int left, int top, int right, int bottom, std::int32_t fillColour, int penStyle,
@@ -109,9 +112,10 @@ gdi::LOGFONTA DescribeFont(double size, std::u16string_view faceName, bool bold,
     return lf;
 }
 
-FontPair SelectNewFont(HDC dc, double size, std::u16string_view faceName, bool bold, bool italic, bool underline,
-                       bool strikeout, int angle) {
-    HFONT font = gdi::CreateFontIndirectA(DescribeFont(size, faceName, bold, italic, underline, strikeout, angle));
+FontPair SelectNewFont(HDC dc, double size, std::u16string_view faceName, bool bold, bool italic,
+                       bool underline, bool strikeout, int angle) {
+    HFONT font =
+        gdi::CreateFontIndirectA(DescribeFont(size, faceName, bold, italic, underline, strikeout, angle));
     HFONT old = gdi::SelectObject(dc, font);
     return FontPair{old, font};
 }
@@ -121,9 +125,9 @@ void RestoreFont(HDC dc, const FontPair &fonts) {
     gdi::DeleteObject(fonts[1]);
 }
 
-void DrawTextAt(HDC dc, int x, int y, std::u16string_view text, std::int32_t textColour, std::int32_t backColour,
-                double size, std::u16string_view faceName, bool bold, bool italic, bool underline, bool strikeout,
-                int angle) {
+void DrawTextAt(HDC dc, int x, int y, std::u16string_view text, std::int32_t textColour,
+                std::int32_t backColour, double size, std::u16string_view faceName, bool bold, bool italic,
+                bool underline, bool strikeout, int angle) {
     FontPair fonts = SelectNewFont(dc, size, faceName, bold, italic, underline, strikeout, angle);
     const std::string ansi = platform::text::ToAnsi(text);
     gdi::COLORREF previous = 0;
@@ -141,13 +145,14 @@ void DrawTextAt(HDC dc, int x, int y, std::u16string_view text, std::int32_t tex
 }
 
 void DrawOutlinedText(HDC dc, int x, int y, std::u16string_view text, std::int32_t textColour,
-                      std::int32_t outlineColour, double size, std::u16string_view faceName, bool bold, bool italic,
-                      bool underline, bool strikeout, int angle) {
+                      std::int32_t outlineColour, double size, std::u16string_view faceName, bool bold,
+                      bool italic, bool underline, bool strikeout, int angle) {
     FontPair fonts = SelectNewFont(dc, size, faceName, bold, italic, underline, strikeout, angle);
     const std::string ansi = platform::text::ToAnsi(text);
     if (outlineColour != -1) {
         gdi::COLORREF previous = gdi::SetTextColor(dc, Colour(outlineColour));
-        static constexpr int kAround[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+        static constexpr int kAround[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
+                                              {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
         for (const auto &d : kAround)
             gdi::TextOutA(dc, x + d[0], y + d[1], ansi);
         gdi::SetTextColor(dc, previous);

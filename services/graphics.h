@@ -51,21 +51,21 @@ void DrawRoundRect(HDC dc, int left, int top, int width, int height, int cornerW
 // Text with its top left at (x, y) in a font made for the call. A text colour other than -1 is
 // used for the call; a background colour other than -1 first fills the text's extent box with a
 // null pen. The DC's background mode is left as it is.
-void DrawTextAt(HDC dc, int x, int y, std::u16string_view text, std::int32_t textColour, std::int32_t backColour,
-                double size, std::u16string_view faceName, bool bold, bool italic, bool underline, bool strikeout,
-                int angle);
+void DrawTextAt(HDC dc, int x, int y, std::u16string_view text, std::int32_t textColour,
+                std::int32_t backColour, double size, std::u16string_view faceName, bool bold, bool italic,
+                bool underline, bool strikeout, int angle);
 // Text with a one-pixel outline: with an outline colour other than -1 the text is first written
 // in that colour at the eight neighbours of (x, y), then once at (x, y).
 void DrawOutlinedText(HDC dc, int x, int y, std::u16string_view text, std::int32_t textColour,
-                      std::int32_t outlineColour, double size, std::u16string_view faceName, bool bold, bool italic,
-                      bool underline, bool strikeout, int angle);
+                      std::int32_t outlineColour, double size, std::u16string_view faceName, bool bold,
+                      bool italic, bool underline, bool strikeout, int angle);
 
 // Element 0: the font the DC held before; element 1: the new font.
 using FontPair = std::array<HFONT, 2>;
 // Makes a font (height -(20 * size / twips per pixel) rounded, weight 700 or 0, escapement
 // angle * 10, character set 1, the face name in the code page within 20 bytes), selects it.
-FontPair SelectNewFont(HDC dc, double size, std::u16string_view faceName, bool bold, bool italic, bool underline,
-                       bool strikeout, int angle);
+FontPair SelectNewFont(HDC dc, double size, std::u16string_view faceName, bool bold, bool italic,
+                       bool underline, bool strikeout, int angle);
 // Selects element 0 back and deletes element 1.
 void RestoreFont(HDC dc, const FontPair &fonts);
 // The font description SelectNewFont makes (for tests and for the callers that measure).

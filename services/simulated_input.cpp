@@ -21,7 +21,7 @@ void Deliver(int x, int y, Qt::MouseButton button, bool press) {
     QWidget *target = user::WidgetOf(user::WindowFromPoint(user::POINT{x, y}));
     if (!target)
         return; // no window of ours there
-    if (press) // a click brings its window to the front, as a real one does
+    if (press)  // a click brings its window to the front, as a real one does
         user::SetForegroundWindow(user::WindowHandle(target->window()));
     const QPoint global(x, y);
     const QPointF local = target->mapFromGlobal(global);
@@ -68,7 +68,8 @@ namespace services::模拟键盘 {
 int ScanCodeOf(std::int32_t keyCode) {
     if (keyCode < 0)
         return 0;
-    return static_cast<int>(platform::user::MapVirtualKeyA(static_cast<platform::user::UINT>(keyCode), 0) & 0xFFu);
+    return static_cast<int>(platform::user::MapVirtualKeyA(static_cast<platform::user::UINT>(keyCode), 0) &
+                            0xFFu);
 }
 
 std::int32_t MakeKeyLParam(std::int32_t keyCode, std::int32_t message) {
@@ -87,15 +88,19 @@ void PostKeyDown(HWND window, std::int32_t keyCode) {
 namespace services::播放WAV {
 
 namespace {
-std::string Path(std::u16string_view p) { return platform::text::ToUtf8(p); }
+std::string Path(std::u16string_view p) {
+    return platform::text::ToUtf8(p);
+}
 } // namespace
 
 void PlayWavAsync(std::u16string_view filePath) {
-    platform::sound::PlaySoundFile(Path(filePath), platform::sound::SND_ASYNC | platform::sound::SND_NODEFAULT);
+    platform::sound::PlaySoundFile(Path(filePath),
+                                   platform::sound::SND_ASYNC | platform::sound::SND_NODEFAULT);
 }
 
 void PlayWavSync(std::u16string_view filePath) {
-    platform::sound::PlaySoundFile(Path(filePath), platform::sound::SND_SYNC | platform::sound::SND_NODEFAULT);
+    platform::sound::PlaySoundFile(Path(filePath),
+                                   platform::sound::SND_SYNC | platform::sound::SND_NODEFAULT);
 }
 
 } // namespace services::播放WAV

@@ -23,7 +23,9 @@ std::atomic<bool> creationFails{false};
 
 // ---- 延时 ----------------------------------------------------------------------------------
 
-void 延时::SetTimerFailsForTesting(bool fails) { timerFails = fails; }
+void 延时::SetTimerFailsForTesting(bool fails) {
+    timerFails = fails;
+}
 
 延时::~延时() {
     if (waiting_)
@@ -77,7 +79,9 @@ void Apply(pid_t tid, int priority) {
 }
 } // namespace
 
-void 多线程::SetCreationFailsForTesting(bool fails) { creationFails = fails; }
+void 多线程::SetCreationFailsForTesting(bool fails) {
+    creationFails = fails;
+}
 
 多线程::多线程() = default;
 
@@ -122,7 +126,8 @@ void 多线程::Initialize(Routine lpfnBasFunc) {
             shared->finished = true;
         });
     } catch (const std::system_error &) {
-        platform::user::MessageBoxW(platform::user::HWND(), u"Create thread failed!", u"", platform::user::MB_OK);
+        platform::user::MessageBoxW(platform::user::HWND(), u"Create thread failed!", u"",
+                                    platform::user::MB_OK);
         return;
     }
     shared_ = std::move(shared);

@@ -17,7 +17,7 @@ class QEventLoop;
 namespace services {
 
 class 延时 {
-public:
+  public:
     延时() = default;
     ~延时();
     延时(const 延时 &) = delete;
@@ -33,7 +33,7 @@ public:
     // Tests: make the next waits fail as if no timer could be made.
     static void SetTimerFailsForTesting(bool fails);
 
-private:
+  private:
     // The timer of the wait in progress (innermost), null when none.
     QEventLoop *waiting_ = nullptr;
     // Expires with the object, so that a wait whose object ended inside it touches nothing.
@@ -41,7 +41,7 @@ private:
 };
 
 class 多线程 {
-public:
+  public:
     using Routine = void (*)(void *);
 
     多线程();
@@ -75,7 +75,7 @@ public:
 
     struct Shared;
 
-private:
+  private:
     std::shared_ptr<Shared> shared_;
     bool running_ = false;
 };

@@ -24,9 +24,15 @@ FontDialogHandler &FontHandler() {
     return handler;
 }
 
-std::u16string FromAnsi(std::string_view s) { return text::FromAnsi(s); }
-QString Q(std::u16string_view s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
-std::u16string U(const QString &s) { return s.toStdU16String(); }
+std::u16string FromAnsi(std::string_view s) {
+    return text::FromAnsi(s);
+}
+QString Q(std::u16string_view s) {
+    return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
+}
+std::u16string U(const QString &s) {
+    return s.toStdU16String();
+}
 
 // The text of a buffer up to its first NUL, without the blanks that pad it.
 std::u16string BufferText(const std::string &buffer) {
@@ -68,7 +74,8 @@ bool RunQtFileDialog(const FileDialogRequest &request, FileDialogAnswer &answer)
     if (request.save)
         dialog.setFileMode(QFileDialog::AnyFile);
     else
-        dialog.setFileMode(request.flags & OFN_ALLOWMULTISELECT ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+        dialog.setFileMode(request.flags & OFN_ALLOWMULTISELECT ? QFileDialog::ExistingFiles
+                                                                : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.flags & OFN_OVERWRITEPROMPT));
     dialog.setOption(QFileDialog::DontResolveSymlinks, (request.flags & OFN_NODEREFERENCELINKS) != 0);
     if (!request.title.empty())
@@ -162,10 +169,9 @@ BOOL FileDialog(OPENFILENAMEA &record, bool save) {
     const std::size_t lastSlash = first.rfind('/');
     record.nFileOffset = static_cast<std::uint16_t>(lastSlash == std::string::npos ? 0 : lastSlash + 1);
     const std::size_t dot = first.rfind('.');
-    record.nFileExtension =
-        static_cast<std::uint16_t>(dot == std::string::npos || (lastSlash != std::string::npos && dot < lastSlash)
-                                       ? first.size()
-                                       : dot + 1);
+    record.nFileExtension = static_cast<std::uint16_t>(
+        dot == std::string::npos || (lastSlash != std::string::npos && dot < lastSlash) ? first.size()
+                                                                                        : dot + 1);
     return user::TRUE;
 }
 
@@ -228,8 +234,12 @@ std::u16string CaselessPattern(std::u16string_view pattern) {
     return out;
 }
 
-BOOL GetOpenFileNameA(OPENFILENAMEA &record) { return FileDialog(record, false); }
-BOOL GetSaveFileNameA(OPENFILENAMEA &record) { return FileDialog(record, true); }
+BOOL GetOpenFileNameA(OPENFILENAMEA &record) {
+    return FileDialog(record, false);
+}
+BOOL GetSaveFileNameA(OPENFILENAMEA &record) {
+    return FileDialog(record, true);
+}
 
 BOOL ChooseFontA(CHOOSEFONTA &record) {
     if (record.lStructSize < 60 || !record.lpLogFont)

@@ -22,9 +22,16 @@ using user::DWORD;
 using user::HWND;
 
 enum OpenFileFlag : DWORD {
-    OFN_READONLY = 0x1, OFN_OVERWRITEPROMPT = 0x2, OFN_HIDEREADONLY = 0x4, OFN_ALLOWMULTISELECT = 0x200,
-    OFN_PATHMUSTEXIST = 0x800, OFN_FILEMUSTEXIST = 0x1000, OFN_CREATEPROMPT = 0x2000, OFN_EXPLORER = 0x80000,
-    OFN_NODEREFERENCELINKS = 0x100000, OFN_LONGNAMES = 0x200000
+    OFN_READONLY = 0x1,
+    OFN_OVERWRITEPROMPT = 0x2,
+    OFN_HIDEREADONLY = 0x4,
+    OFN_ALLOWMULTISELECT = 0x200,
+    OFN_PATHMUSTEXIST = 0x800,
+    OFN_FILEMUSTEXIST = 0x1000,
+    OFN_CREATEPROMPT = 0x2000,
+    OFN_EXPLORER = 0x80000,
+    OFN_NODEREFERENCELINKS = 0x100000,
+    OFN_LONGNAMES = 0x200000
 };
 
 // The file dialogs' record. Text buffers are byte strings in the code page; the filter holds
@@ -36,13 +43,13 @@ struct OPENFILENAMEA {
     std::string lpstrFilter;
     std::string lpstrCustomFilter;
     DWORD nMaxCustFilter = 0;
-    DWORD nFilterIndex = 0;   // 1-based; 0 takes the first
-    std::string lpstrFile;    // in: the starting name (padding blanks and NULs ignored); out: the result
-    DWORD nMaxFile = 0;       // room in lpstrFile in bytes, its NUL included
+    DWORD nFilterIndex = 0; // 1-based; 0 takes the first
+    std::string lpstrFile;  // in: the starting name (padding blanks and NULs ignored); out: the result
+    DWORD nMaxFile = 0;     // room in lpstrFile in bytes, its NUL included
     std::string lpstrFileTitle;
     DWORD nMaxFileTitle = 0;
     std::string lpstrInitialDir;
-    std::string lpstrTitle;   // empty: the dialog's own title
+    std::string lpstrTitle; // empty: the dialog's own title
     DWORD Flags = 0;
     std::uint16_t nFileOffset = 0;
     std::uint16_t nFileExtension = 0;
@@ -62,15 +69,15 @@ struct FileDialogRequest {
     bool save = false;
     HWND owner;
     std::u16string title;
-    std::u16string folder;                                       // starting folder
-    std::u16string name;                                         // starting file name
+    std::u16string folder;                                          // starting folder
+    std::u16string name;                                            // starting file name
     std::vector<std::pair<std::u16string, std::u16string>> filters; // description, pattern
-    int filterIndex = 1;                                         // 1-based
+    int filterIndex = 1;                                            // 1-based
     DWORD flags = 0;
 };
 struct FileDialogAnswer {
     std::vector<std::u16string> paths; // full paths chosen (several with multiple selection)
-    int filterIndex = 1;                // the filter in use when the dialog closed
+    int filterIndex = 1;               // the filter in use when the dialog closed
 };
 // Returns false for a cancelled dialog. An empty function restores the dialogs.
 using FileDialogHandler = std::function<bool(const FileDialogRequest &, FileDialogAnswer &)>;
@@ -78,9 +85,7 @@ FileDialogHandler SetFileDialogHandler(FileDialogHandler handler);
 
 // ---- font dialog ---------------------------------------------------------------------------
 
-enum ChooseFontFlag : DWORD {
-    CF_SCREENFONTS = 0x1, CF_INITTOLOGFONTSTRUCT = 0x40, CF_EFFECTS = 0x100
-};
+enum ChooseFontFlag : DWORD { CF_SCREENFONTS = 0x1, CF_INITTOLOGFONTSTRUCT = 0x40, CF_EFFECTS = 0x100 };
 struct CHOOSEFONTA {
     DWORD lStructSize = 60;
     HWND hwndOwner;
@@ -106,7 +111,7 @@ struct FontDialogRequest {
     double pointSize = 0;
     int weight = 0;
     bool italic = false, underline = false, strikeOut = false;
-    bool effects = false;    // CF_EFFECTS: underline and strikeout can be chosen
+    bool effects = false; // CF_EFFECTS: underline and strikeout can be chosen
 };
 struct FontDialogAnswer {
     std::u16string face;

@@ -20,7 +20,9 @@ namespace platform::comdlg {
 
 namespace {
 
-QColor Colour(gdi::COLORREF c) { return QColor(gdi::GetRValue(c), gdi::GetGValue(c), gdi::GetBValue(c)); }
+QColor Colour(gdi::COLORREF c) {
+    return QColor(gdi::GetRValue(c), gdi::GetGValue(c), gdi::GetBValue(c));
+}
 
 class TipWindow;
 std::map<std::int32_t, QPointer<TipWindow>> &Tips() {
@@ -32,7 +34,7 @@ std::map<std::int32_t, QPointer<TipWindow>> &Tips() {
 // after the initial delay over a tool's rectangle and hides after the visible time, on a press
 // or when the mouse leaves the rectangle.
 class TipWindow final : public QWidget {
-public:
+  public:
     TipWindow(QWidget *owner, DWORD style)
         : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
         setAttribute(Qt::WA_ShowWithoutActivating);
@@ -55,7 +57,7 @@ public:
 
     TooltipState state;
 
-protected:
+  protected:
     bool eventFilter(QObject *object, QEvent *event) override {
         auto *w = qobject_cast<QWidget *>(object);
         switch (event->type()) {
@@ -82,7 +84,8 @@ protected:
             show_.stop();
             popDown();
             break;
-        default: break;
+        default:
+            break;
         }
         return false; // mouse messages pass on to the window
     }
@@ -103,11 +106,12 @@ protected:
             p.setFont(font());
         }
         if (active_ >= 0 && active_ < static_cast<int>(state.tools.size()))
-            p.drawText(QRect(5, y, width() - 10, height() - y - 4), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+            p.drawText(QRect(5, y, width() - 10, height() - y - 4),
+                       Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                        QString::fromStdU16String(state.tools[static_cast<std::size_t>(active_)].text));
     }
 
-private:
+  private:
     int toolAt(QWidget *w, QPoint p) const {
         for (std::size_t i = 0; i < state.tools.size(); ++i) {
             const ToolState &t = state.tools[i];
@@ -133,7 +137,8 @@ private:
         if (!state.title.empty()) {
             QFont bold = font();
             bold.setBold(true);
-            w = std::max(w, QFontMetrics(bold).horizontalAdvance(QString::fromStdU16String(state.title)) + 10);
+            w = std::max(w,
+                         QFontMetrics(bold).horizontalAdvance(QString::fromStdU16String(state.title)) + 10);
             h += QFontMetrics(bold).height() + 2;
         }
         QPoint at;
@@ -221,8 +226,12 @@ LRESULT TooltipMessage(HWND tip, UINT message, WPARAM wParam, LPARAM lParam) {
         w->state.title = title ? text::FromAnsi(title) : std::u16string();
         return user::TRUE;
     }
-    case TTM_SETTIPBKCOLOR: w->state.backColour = static_cast<gdi::COLORREF>(wParam) & 0xFFFFFFu; return 0;
-    case TTM_SETTIPTEXTCOLOR: w->state.textColour = static_cast<gdi::COLORREF>(wParam) & 0xFFFFFFu; return 0;
+    case TTM_SETTIPBKCOLOR:
+        w->state.backColour = static_cast<gdi::COLORREF>(wParam) & 0xFFFFFFu;
+        return 0;
+    case TTM_SETTIPTEXTCOLOR:
+        w->state.textColour = static_cast<gdi::COLORREF>(wParam) & 0xFFFFFFu;
+        return 0;
     case TTM_SETDELAYTIME: {
         const int ms = static_cast<int>(lParam);
         if (wParam == TTDT_AUTOPOP)
@@ -231,7 +240,8 @@ LRESULT TooltipMessage(HWND tip, UINT message, WPARAM wParam, LPARAM lParam) {
             w->state.initialDelay = ms < 0 ? 500 : ms;
         return 0;
     }
-    default: return 0;
+    default:
+        return 0;
     }
 }
 

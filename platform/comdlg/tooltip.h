@@ -25,7 +25,10 @@ enum TooltipStyle : DWORD { TTS_ALWAYSTIP = 0x1, TTS_NOPREFIX = 0x2, TTS_BALLOON
 enum ToolFlag : UINT { TTF_CENTERTIP = 0x2, TTF_SUBCLASS = 0x10, TTF_TRANSPARENT = 0x100 };
 // Messages a tip window takes (TooltipMessage).
 enum TooltipMessageId : UINT {
-    TTM_SETDELAYTIME = 1027, TTM_ADDTOOLA = 1028, TTM_SETTIPBKCOLOR = 1043, TTM_SETTIPTEXTCOLOR = 1044,
+    TTM_SETDELAYTIME = 1027,
+    TTM_ADDTOOLA = 1028,
+    TTM_SETTIPBKCOLOR = 1043,
+    TTM_SETTIPTEXTCOLOR = 1044,
     TTM_SETTITLEA = 1056
 };
 // TTM_SETDELAYTIME's first parameter.
@@ -69,7 +72,7 @@ struct TooltipState {
     int icon = 0;
     gdi::COLORREF backColour = 0;
     gdi::COLORREF textColour = 0;
-    int initialDelay = 500;  // milliseconds
+    int initialDelay = 500; // milliseconds
     int visibleTime = 5000;
     bool showing = false;
 };

@@ -99,7 +99,9 @@ Dc *Find(HDC h) {
     return it == t.dcs.end() ? nullptr : it->second.get();
 }
 
-std::int32_t AddObject(std::unique_ptr<Object> o) { return T().Add(std::move(o)); }
+std::int32_t AddObject(std::unique_ptr<Object> o) {
+    return T().Add(std::move(o));
+}
 
 std::int32_t StockId(int which) {
     if (which < 0 || which >= 22)
@@ -138,10 +140,16 @@ QImage ReadableImage(const Dc &dc) {
     return QImage();
 }
 
-QRgb ToQRgb(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
-COLORREF FromQRgb(QRgb c) { return RGB(qRed(c), qGreen(c), qBlue(c)); }
+QRgb ToQRgb(COLORREF c) {
+    return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+COLORREF FromQRgb(QRgb c) {
+    return RGB(qRed(c), qGreen(c), qBlue(c));
+}
 
-bool Visible(const Dc &dc, int x, int y) { return !dc.hasClip || dc.clip.contains(QPoint(x, y)); }
+bool Visible(const Dc &dc, int x, int y) {
+    return !dc.hasClip || dc.clip.contains(QPoint(x, y));
+}
 
 } // namespace detail
 
@@ -198,7 +206,9 @@ HDC CreateCompatibleDC(HDC reference) {
     return NewDc(Dc::Memory);
 }
 
-HDC CreateNullDC() { return NewDc(Dc::Null); }
+HDC CreateNullDC() {
+    return NewDc(Dc::Null);
+}
 
 HDC CreateScreenDC() {
     bool screen = QGuiApplication::instance() && QGuiApplication::primaryScreen() &&
@@ -232,16 +242,23 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj) {
         }
         slot = &d->bitmap;
         break;
-    case OBJ_PEN: slot = &d->pen; break;
-    case OBJ_BRUSH: slot = &d->brush; break;
-    case OBJ_FONT: slot = &d->font; break;
+    case OBJ_PEN:
+        slot = &d->pen;
+        break;
+    case OBJ_BRUSH:
+        slot = &d->brush;
+        break;
+    case OBJ_FONT:
+        slot = &d->font;
+        break;
     case OBJ_REGION: {
         d->hasClip = true;
         d->clip = o->region;
         return HGDIOBJ(o->region.isEmpty() ? NULLREGION
                                            : (o->region.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION));
     }
-    default: return HGDIOBJ();
+    default:
+        return HGDIOBJ();
     }
     std::int32_t previous = *slot;
     *slot = o->id;
@@ -254,11 +271,16 @@ HGDIOBJ GetCurrentObject(HDC dc, int kind) {
     if (!d)
         return HGDIOBJ();
     switch (kind) {
-    case OBJ_BITMAP: return HGDIOBJ(d->bitmap);
-    case OBJ_PEN: return HGDIOBJ(d->pen);
-    case OBJ_BRUSH: return HGDIOBJ(d->brush);
-    case OBJ_FONT: return HGDIOBJ(d->font);
-    default: return HGDIOBJ();
+    case OBJ_BITMAP:
+        return HGDIOBJ(d->bitmap);
+    case OBJ_PEN:
+        return HGDIOBJ(d->pen);
+    case OBJ_BRUSH:
+        return HGDIOBJ(d->brush);
+    case OBJ_FONT:
+        return HGDIOBJ(d->font);
+    default:
+        return HGDIOBJ();
     }
 }
 
@@ -306,10 +328,13 @@ int GetDeviceCaps(HDC dc, int index) {
         QSize size = s ? s->geometry().size() : QSize(1024, 768);
         return index == HORZRES ? size.width() : size.height();
     }
-    case BITSPIXEL: return 32;
+    case BITSPIXEL:
+        return 32;
     case LOGPIXELSX:
-    case LOGPIXELSY: return 96;
-    default: return 0;
+    case LOGPIXELSY:
+        return 96;
+    default:
+        return 0;
     }
 }
 
@@ -382,7 +407,7 @@ int GetDibRows24(HDC dc, int x, int y, int width, int height, std::string &buffe
         for (int c = 0; c < width; ++c) {
             int px = x + c, py = y + r;
             QRgb v = (px >= 0 && py >= 0 && px < image.width() && py < image.height()) ? image.pixel(px, py)
-                                                                                        : qRgb(0, 0, 0);
+                                                                                       : qRgb(0, 0, 0);
             char *p = buffer.data() + static_cast<std::size_t>(r) * stride + c * 3;
             p[0] = static_cast<char>(qBlue(v));
             p[1] = static_cast<char>(qGreen(v));
@@ -410,8 +435,8 @@ int SetDibRows24(HDC dc, int x, int y, int width, int height, std::string_view b
             int px = x + c, py = y + r;
             if (px < 0 || py < 0 || px >= image->width() || py >= image->height() || !Visible(*d, px, py))
                 continue;
-            const unsigned char *p =
-                reinterpret_cast<const unsigned char *>(buffer.data()) + static_cast<std::size_t>(r) * stride + c * 3;
+            const unsigned char *p = reinterpret_cast<const unsigned char *>(buffer.data()) +
+                                     static_cast<std::size_t>(r) * stride + c * 3;
             image->setPixel(px, py, qRgb(p[2], p[1], p[0]));
         }
     }
@@ -463,7 +488,9 @@ HRGN NewRegion(const QRegion &area) {
     return HRGN(AddObject(std::move(o)));
 }
 
-int Kind(const QRegion &r) { return r.isEmpty() ? NULLREGION : (r.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION); }
+int Kind(const QRegion &r) {
+    return r.isEmpty() ? NULLREGION : (r.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION);
+}
 
 } // namespace
 
@@ -522,12 +549,23 @@ int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode) {
         return RGN_ERROR;
     QRegion result;
     switch (mode) {
-    case RGN_AND: result = x->region.intersected(y->region); break;
-    case RGN_OR: result = x->region.united(y->region); break;
-    case RGN_XOR: result = x->region.xored(y->region); break;
-    case RGN_DIFF: result = x->region.subtracted(y->region); break;
-    case RGN_COPY: result = x->region; break;
-    default: return RGN_ERROR;
+    case RGN_AND:
+        result = x->region.intersected(y->region);
+        break;
+    case RGN_OR:
+        result = x->region.united(y->region);
+        break;
+    case RGN_XOR:
+        result = x->region.xored(y->region);
+        break;
+    case RGN_DIFF:
+        result = x->region.subtracted(y->region);
+        break;
+    case RGN_COPY:
+        result = x->region;
+        break;
+    default:
+        return RGN_ERROR;
     }
     d->region = result;
     return Kind(result);
@@ -573,8 +611,12 @@ QRegion RegionArea(HRGN rgn) {
 
 // ---- pictures ------------------------------------------------------------------------------
 
-int HiMetricToPixels(int hiMetric) { return static_cast<int>(std::nearbyint(hiMetric * 96.0 / 2540.0)); }
-int PixelsToHiMetric(int pixels) { return static_cast<int>(std::nearbyint(pixels * 2540.0 / 96.0)); }
+int HiMetricToPixels(int hiMetric) {
+    return static_cast<int>(std::nearbyint(hiMetric * 96.0 / 2540.0));
+}
+int PixelsToHiMetric(int pixels) {
+    return static_cast<int>(std::nearbyint(pixels * 2540.0 / 96.0));
+}
 
 BOOL LoadPictureFile(const std::string &utf8Path, Picture &picture) {
     picture = Picture{};

@@ -37,9 +37,15 @@ inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFFu;
 constexpr COLORREF RGB(int r, int g, int b) {
     return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
-constexpr int GetRValue(COLORREF c) { return static_cast<int>(c & 0xFF); }
-constexpr int GetGValue(COLORREF c) { return static_cast<int>((c >> 8) & 0xFF); }
-constexpr int GetBValue(COLORREF c) { return static_cast<int>((c >> 16) & 0xFF); }
+constexpr int GetRValue(COLORREF c) {
+    return static_cast<int>(c & 0xFF);
+}
+constexpr int GetGValue(COLORREF c) {
+    return static_cast<int>((c >> 8) & 0xFF);
+}
+constexpr int GetBValue(COLORREF c) {
+    return static_cast<int>((c >> 16) & 0xFF);
+}
 
 // ---- handles -------------------------------------------------------------------------------
 
@@ -54,11 +60,26 @@ struct HGDIOBJ {
 };
 // Typed handles convert to HGDIOBJ implicitly and back only explicitly (a wrong kind then fails
 // in the call that uses it).
-struct HBITMAP : HGDIOBJ { using HGDIOBJ::HGDIOBJ; constexpr explicit HBITMAP(HGDIOBJ o) : HGDIOBJ(o.id) {} };
-struct HPEN : HGDIOBJ { using HGDIOBJ::HGDIOBJ; constexpr explicit HPEN(HGDIOBJ o) : HGDIOBJ(o.id) {} };
-struct HBRUSH : HGDIOBJ { using HGDIOBJ::HGDIOBJ; constexpr explicit HBRUSH(HGDIOBJ o) : HGDIOBJ(o.id) {} };
-struct HFONT : HGDIOBJ { using HGDIOBJ::HGDIOBJ; constexpr explicit HFONT(HGDIOBJ o) : HGDIOBJ(o.id) {} };
-struct HRGN : HGDIOBJ { using HGDIOBJ::HGDIOBJ; constexpr explicit HRGN(HGDIOBJ o) : HGDIOBJ(o.id) {} };
+struct HBITMAP : HGDIOBJ {
+    using HGDIOBJ::HGDIOBJ;
+    constexpr explicit HBITMAP(HGDIOBJ o) : HGDIOBJ(o.id) {}
+};
+struct HPEN : HGDIOBJ {
+    using HGDIOBJ::HGDIOBJ;
+    constexpr explicit HPEN(HGDIOBJ o) : HGDIOBJ(o.id) {}
+};
+struct HBRUSH : HGDIOBJ {
+    using HGDIOBJ::HGDIOBJ;
+    constexpr explicit HBRUSH(HGDIOBJ o) : HGDIOBJ(o.id) {}
+};
+struct HFONT : HGDIOBJ {
+    using HGDIOBJ::HGDIOBJ;
+    constexpr explicit HFONT(HGDIOBJ o) : HGDIOBJ(o.id) {}
+};
+struct HRGN : HGDIOBJ {
+    using HGDIOBJ::HGDIOBJ;
+    constexpr explicit HRGN(HGDIOBJ o) : HGDIOBJ(o.id) {}
+};
 
 // A device context.
 struct HDC {
@@ -69,15 +90,27 @@ struct HDC {
     friend constexpr bool operator==(HDC a, HDC b) { return a.id == b.id; }
 };
 
-struct POINT { int x = 0, y = 0; };
-struct SIZE { int cx = 0, cy = 0; };
+struct POINT {
+    int x = 0, y = 0;
+};
+struct SIZE {
+    int cx = 0, cy = 0;
+};
 struct RECT {
     int left = 0, top = 0, right = 0, bottom = 0;
     friend constexpr bool operator==(const RECT &, const RECT &) = default;
 };
 
 // What kind of object a handle names (GetObjectType); 0 for a bad handle.
-enum ObjectType : int { OBJ_PEN = 1, OBJ_BRUSH = 2, OBJ_DC = 3, OBJ_FONT = 6, OBJ_BITMAP = 7, OBJ_REGION = 8, OBJ_MEMDC = 10 };
+enum ObjectType : int {
+    OBJ_PEN = 1,
+    OBJ_BRUSH = 2,
+    OBJ_DC = 3,
+    OBJ_FONT = 6,
+    OBJ_BITMAP = 7,
+    OBJ_REGION = 8,
+    OBJ_MEMDC = 10
+};
 int GetObjectType(HGDIOBJ obj);
 int GetObjectType(HDC dc);
 
@@ -100,10 +133,18 @@ BOOL DeleteDC(HDC dc);
 // another DC). Selecting a region sets the clip region to a copy of it and returns its
 // complexity (NULLREGION/SIMPLEREGION/COMPLEXREGION as the id), ERROR (0) on failure.
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj);
-inline HBITMAP SelectObject(HDC dc, HBITMAP b) { return HBITMAP(SelectObject(dc, HGDIOBJ(b))); }
-inline HPEN SelectObject(HDC dc, HPEN p) { return HPEN(SelectObject(dc, HGDIOBJ(p))); }
-inline HBRUSH SelectObject(HDC dc, HBRUSH b) { return HBRUSH(SelectObject(dc, HGDIOBJ(b))); }
-inline HFONT SelectObject(HDC dc, HFONT f) { return HFONT(SelectObject(dc, HGDIOBJ(f))); }
+inline HBITMAP SelectObject(HDC dc, HBITMAP b) {
+    return HBITMAP(SelectObject(dc, HGDIOBJ(b)));
+}
+inline HPEN SelectObject(HDC dc, HPEN p) {
+    return HPEN(SelectObject(dc, HGDIOBJ(p)));
+}
+inline HBRUSH SelectObject(HDC dc, HBRUSH b) {
+    return HBRUSH(SelectObject(dc, HGDIOBJ(b)));
+}
+inline HFONT SelectObject(HDC dc, HFONT f) {
+    return HFONT(SelectObject(dc, HGDIOBJ(f)));
+}
 // The object of a kind (OBJ_PEN, OBJ_BRUSH, OBJ_FONT, OBJ_BITMAP) now selected in the DC.
 HGDIOBJ GetCurrentObject(HDC dc, int kind);
 // Deletes a bitmap, pen, brush, font or region. Stock objects are not deleted (TRUE, nothing
@@ -147,16 +188,34 @@ int SetDibRows24(HDC dc, int x, int y, int width, int height, std::string_view b
 
 // ---- pens and brushes ----------------------------------------------------------------------
 
-enum PenStyle : int { PS_SOLID = 0, PS_DASH = 1, PS_DOT = 2, PS_DASHDOT = 3, PS_DASHDOTDOT = 4, PS_NULL = 5, PS_INSIDEFRAME = 6 };
+enum PenStyle : int {
+    PS_SOLID = 0,
+    PS_DASH = 1,
+    PS_DOT = 2,
+    PS_DASHDOT = 3,
+    PS_DASHDOTDOT = 4,
+    PS_NULL = 5,
+    PS_INSIDEFRAME = 6
+};
 // Width 0 and 1 give a one-pixel pen; styles 1 to 4 are drawn dashed only when the width is at
 // most 1 (as on the platform), else solid.
 HPEN CreatePen(int style, int width, COLORREF colour);
 HBRUSH CreateSolidBrush(COLORREF colour);
 
 enum StockObject : int {
-    WHITE_BRUSH = 0, LTGRAY_BRUSH = 1, GRAY_BRUSH = 2, DKGRAY_BRUSH = 3, BLACK_BRUSH = 4,
-    NULL_BRUSH = 5, HOLLOW_BRUSH = 5, WHITE_PEN = 6, BLACK_PEN = 7, NULL_PEN = 8,
-    SYSTEM_FONT = 13, DEFAULT_GUI_FONT = 17, DEFAULT_BITMAP = 21
+    WHITE_BRUSH = 0,
+    LTGRAY_BRUSH = 1,
+    GRAY_BRUSH = 2,
+    DKGRAY_BRUSH = 3,
+    BLACK_BRUSH = 4,
+    NULL_BRUSH = 5,
+    HOLLOW_BRUSH = 5,
+    WHITE_PEN = 6,
+    BLACK_PEN = 7,
+    NULL_PEN = 8,
+    SYSTEM_FONT = 13,
+    DEFAULT_GUI_FONT = 17,
+    DEFAULT_BITMAP = 21
 };
 HGDIOBJ GetStockObject(int which);
 
@@ -170,7 +229,7 @@ struct LOGFONTA {
     std::int32_t lfWidth = 0;
     std::int32_t lfEscapement = 0; // tenths of a degree, counter-clockwise
     std::int32_t lfOrientation = 0;
-    std::int32_t lfWeight = 0;     // 700 and above is bold
+    std::int32_t lfWeight = 0; // 700 and above is bold
     std::uint8_t lfItalic = 0;
     std::uint8_t lfUnderline = 0;
     std::uint8_t lfStrikeOut = 0;
@@ -186,9 +245,9 @@ struct LOGFONTA {
 // Hei): "宋体", "新宋体", "黑体", "楷体_GB2312", "仿宋_GB2312", "微软雅黑", "Tahoma", "MS Sans Serif"
 // and every other unknown name draw with it.
 HFONT CreateFontIndirectA(const LOGFONTA &description);
-HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight,
-                  bool italic, bool underline, bool strikeOut, int charSet, int outPrecision,
-                  int clipPrecision, int quality, int pitchAndFamily, std::string_view ansiFace);
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, bool italic,
+                  bool underline, bool strikeOut, int charSet, int outPrecision, int clipPrecision,
+                  int quality, int pitchAndFamily, std::string_view ansiFace);
 // The description a font was made with; FALSE for a bad handle.
 BOOL GetObjectFont(HFONT font, LOGFONTA &description);
 // The Qt font that draws for a font handle (for a window's own text); a default font for a bad
@@ -227,9 +286,18 @@ BOOL GetTextMetricsA(HDC dc, TEXTMETRICA &metrics);
 // act on a single line only (DT_SINGLELINE), as on the platform. "&" marks the next character
 // as the access key (underlined) unless DT_NOPREFIX; "&&" is one "&".
 enum DrawTextFlag : unsigned {
-    DT_TOP = 0x0, DT_LEFT = 0x0, DT_CENTER = 0x1, DT_RIGHT = 0x2, DT_VCENTER = 0x4, DT_BOTTOM = 0x8,
-    DT_WORDBREAK = 0x10, DT_SINGLELINE = 0x20, DT_EXPANDTABS = 0x40, DT_NOCLIP = 0x100,
-    DT_CALCRECT = 0x400, DT_NOPREFIX = 0x800
+    DT_TOP = 0x0,
+    DT_LEFT = 0x0,
+    DT_CENTER = 0x1,
+    DT_RIGHT = 0x2,
+    DT_VCENTER = 0x4,
+    DT_BOTTOM = 0x8,
+    DT_WORDBREAK = 0x10,
+    DT_SINGLELINE = 0x20,
+    DT_EXPANDTABS = 0x40,
+    DT_NOCLIP = 0x100,
+    DT_CALCRECT = 0x400,
+    DT_NOPREFIX = 0x800
 };
 int DrawTextA(HDC dc, std::string_view ansi, RECT &rect, unsigned format);
 int DrawTextW(HDC dc, std::u16string_view text, RECT &rect, unsigned format);
@@ -259,17 +327,25 @@ COLORREF GetPixel(HDC dc, int x, int y);
 
 // Raster operations of BitBlt/StretchBlt/PatBlt.
 enum RasterOp : std::uint32_t {
-    SRCCOPY = 0x00CC0020, SRCPAINT = 0x00EE0086, SRCAND = 0x008800C6, SRCINVERT = 0x00660046,
-    SRCERASE = 0x00440328, NOTSRCCOPY = 0x00330008, MERGEPAINT = 0x00BB0226,
-    PATCOPY = 0x00F00021, PATINVERT = 0x005A0049, DSTINVERT = 0x00550009,
-    BLACKNESS = 0x00000042, WHITENESS = 0x00FF0062
+    SRCCOPY = 0x00CC0020,
+    SRCPAINT = 0x00EE0086,
+    SRCAND = 0x008800C6,
+    SRCINVERT = 0x00660046,
+    SRCERASE = 0x00440328,
+    NOTSRCCOPY = 0x00330008,
+    MERGEPAINT = 0x00BB0226,
+    PATCOPY = 0x00F00021,
+    PATINVERT = 0x005A0049,
+    DSTINVERT = 0x00550009,
+    BLACKNESS = 0x00000042,
+    WHITENESS = 0x00FF0062
 };
 // Copies are clipped to both surfaces and to the destination's clip region; pixels of the
 // source outside its surface are not copied. StretchBlt picks the nearest source pixel
 // (STRETCH_DELETESCANS); a negative width or height mirrors: (x, -w) covers x - w + 1 .. x.
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, std::uint32_t rop);
-BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY,
-                int srcWidth, int srcHeight, std::uint32_t rop);
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
+                int srcHeight, std::uint32_t rop);
 BOOL PatBlt(HDC dest, int x, int y, int width, int height, std::uint32_t rop);
 
 // AlphaBlend with a constant alpha and no per-pixel alpha (the blend function source-over):
@@ -277,19 +353,19 @@ BOOL PatBlt(HDC dest, int x, int y, int width, int height, std::uint32_t rop);
 // Stretches as StretchBlt does. Fails (FALSE) for a negative size or a source rectangle outside
 // the source surface, as on the platform.
 struct BLENDFUNCTION {
-    std::uint8_t BlendOp = 0;             // AC_SRC_OVER
+    std::uint8_t BlendOp = 0; // AC_SRC_OVER
     std::uint8_t BlendFlags = 0;
     std::uint8_t SourceConstantAlpha = 255;
-    std::uint8_t AlphaFormat = 0;         // 0: no per-pixel alpha; AC_SRC_ALPHA (1) is honoured too
+    std::uint8_t AlphaFormat = 0; // 0: no per-pixel alpha; AC_SRC_ALPHA (1) is honoured too
 };
 inline constexpr std::uint8_t AC_SRC_OVER = 0;
 inline constexpr std::uint8_t AC_SRC_ALPHA = 1;
-BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY,
-                int srcWidth, int srcHeight, BLENDFUNCTION blend);
+BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
+                int srcHeight, BLENDFUNCTION blend);
 // TransparentBlt: copies (stretching as StretchBlt) and leaves out the source pixels whose
 // colour is the transparent colour.
-BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY,
-                    int srcWidth, int srcHeight, COLORREF transparent);
+BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
+                    int srcHeight, COLORREF transparent);
 
 // ---- regions -------------------------------------------------------------------------------
 
@@ -318,7 +394,7 @@ QRegion RegionArea(HRGN rgn);
 enum PictureType : int { PICTYPE_NONE = 0, PICTYPE_BITMAP = 1, PICTYPE_ICON = 3 };
 struct Picture {
     int type = PICTYPE_NONE;
-    HBITMAP handle;       // owned by the caller: DeleteObject it when done
+    HBITMAP handle; // owned by the caller: DeleteObject it when done
     int widthHiMetric = 0;
     int heightHiMetric = 0;
 };

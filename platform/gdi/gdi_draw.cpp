@@ -60,11 +60,16 @@ void Fill(Target &t, QRect r, QRgb v) {
 // Dash patterns of the cosmetic pens (on, off, on, off ...), in pixels.
 std::vector<int> DashPattern(int style) {
     switch (style) {
-    case PS_DASH: return {18, 6};
-    case PS_DOT: return {3, 3};
-    case PS_DASHDOT: return {9, 6, 3, 6};
-    case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
-    default: return {};
+    case PS_DASH:
+        return {18, 6};
+    case PS_DOT:
+        return {3, 3};
+    case PS_DASHDOT:
+        return {9, 6, 3, 6};
+    case PS_DASHDOTDOT:
+        return {9, 3, 3, 3, 3, 3};
+    default:
+        return {};
     }
 }
 
@@ -85,7 +90,9 @@ struct Dasher {
     }
 };
 
-bool Cosmetic(const PenData &p) { return p.width <= 1 && p.style != PS_NULL; }
+bool Cosmetic(const PenData &p) {
+    return p.width <= 1 && p.style != PS_NULL;
+}
 
 // A one-pixel line from (x0, y0) towards (x1, y1), the end point left out.
 void CosmeticLine(Target &t, int x0, int y0, int x1, int y1, const PenData &pen) {
@@ -131,11 +138,20 @@ QPen QtPen(const PenData &pen) {
     if (pen.width <= 1) {
         q.setWidth(0);
         switch (pen.style) {
-        case PS_DASH: q.setStyle(Qt::DashLine); break;
-        case PS_DOT: q.setStyle(Qt::DotLine); break;
-        case PS_DASHDOT: q.setStyle(Qt::DashDotLine); break;
-        case PS_DASHDOTDOT: q.setStyle(Qt::DashDotDotLine); break;
-        default: break;
+        case PS_DASH:
+            q.setStyle(Qt::DashLine);
+            break;
+        case PS_DOT:
+            q.setStyle(Qt::DotLine);
+            break;
+        case PS_DASHDOT:
+            q.setStyle(Qt::DashDotLine);
+            break;
+        case PS_DASHDOTDOT:
+            q.setStyle(Qt::DashDotDotLine);
+            break;
+        default:
+            break;
         }
     }
     return q;
@@ -167,8 +183,9 @@ BOOL Figure(HDC h, int left, int top, int right, int bottom, int cw, int ch, boo
     double ry = ellipse ? box.height() / 2.0 : std::min(ch, box.height()) / 2.0;
     if (!t.brush.null) {
         QRect inside(box.left(), box.top(), box.width() - 1, box.height() - 1);
-        QRegion area = RoundedArea(inside.left(), inside.top(), inside.left() + inside.width(),
-                                   inside.top() + inside.height(), static_cast<int>(2 * rx), static_cast<int>(2 * ry));
+        QRegion area =
+            RoundedArea(inside.left(), inside.top(), inside.left() + inside.width(),
+                        inside.top() + inside.height(), static_cast<int>(2 * rx), static_cast<int>(2 * ry));
         QColor c(ToQRgb(t.brush.colour));
         for (const QRect &r : area)
             p.fillRect(r, c);
@@ -223,11 +240,30 @@ struct Mapping {
     Mapping(int dx, int dy, int dw, int dh, int srcX, int srcY, int srcW, int srcH) {
         flipX = (dw < 0) != (srcW < 0);
         flipY = (dh < 0) != (srcH < 0);
-        if (dw < 0) { dx += dw + 1; dw = -dw; }
-        if (dh < 0) { dy += dh + 1; dh = -dh; }
-        if (srcW < 0) { srcX += srcW + 1; srcW = -srcW; }
-        if (srcH < 0) { srcY += srcH + 1; srcH = -srcH; }
-        x = dx; y = dy; w = dw; h = dh; sx = srcX; sy = srcY; sw = srcW; sh = srcH;
+        if (dw < 0) {
+            dx += dw + 1;
+            dw = -dw;
+        }
+        if (dh < 0) {
+            dy += dh + 1;
+            dh = -dh;
+        }
+        if (srcW < 0) {
+            srcX += srcW + 1;
+            srcW = -srcW;
+        }
+        if (srcH < 0) {
+            srcY += srcH + 1;
+            srcH = -srcH;
+        }
+        x = dx;
+        y = dy;
+        w = dw;
+        h = dh;
+        sx = srcX;
+        sy = srcY;
+        sw = srcW;
+        sh = srcH;
     }
     int srcCol(int i) const {
         long long j = (2LL * i + 1) * sw / (2LL * w);
@@ -241,8 +277,7 @@ struct Mapping {
 
 // Runs op(dst pixel, src pixel) over the mapped rectangles; pixels whose source lies outside
 // the source surface or whose destination is clipped are left alone.
-template <class Op>
-BOOL Copy(HDC dest, const Mapping &m, HDC src, bool needSource, Op op) {
+template <class Op> BOOL Copy(HDC dest, const Mapping &m, HDC src, bool needSource, Op op) {
     Lock lock(TableLock());
     Target t = Open(dest);
     if (!t.ok())
@@ -296,8 +331,7 @@ BOOL Copy(HDC dest, const Mapping &m, HDC src, bool needSource, Op op) {
 }
 
 // Copies of the same size, a row at a time, within both surfaces and the clip.
-template <class RowOp>
-BOOL PlainRows(HDC dest, const Mapping &m, HDC src, RowOp rowOp) {
+template <class RowOp> BOOL PlainRows(HDC dest, const Mapping &m, HDC src, RowOp rowOp) {
     Lock lock(TableLock());
     Target t = Open(dest);
     Dc *s = Find(src);
@@ -316,7 +350,8 @@ BOOL PlainRows(HDC dest, const Mapping &m, HDC src, RowOp rowOp) {
     const QRegion visible = t.dc->hasClip ? t.dc->clip.intersected(area) : QRegion(area);
     for (const QRect &r : visible)
         for (int y = r.top(); y <= r.bottom(); ++y) {
-            const QRgb *from = reinterpret_cast<const QRgb *>(source.constScanLine(y - m.y + m.sy)) + (r.left() - m.x + m.sx);
+            const QRgb *from = reinterpret_cast<const QRgb *>(source.constScanLine(y - m.y + m.sy)) +
+                               (r.left() - m.x + m.sx);
             QRgb *to = reinterpret_cast<QRgb *>(t.image->scanLine(y)) + r.left();
             rowOp(to, from, r.width());
         }
@@ -390,7 +425,8 @@ BOOL FillRect(HDC dc, const RECT &rect, HBRUSH brush) {
     if (!t.ok() || !b)
         return FALSE;
     if (!b->brush.null && rect.right > rect.left && rect.bottom > rect.top)
-        Fill(t, QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top), ToQRgb(b->brush.colour));
+        Fill(t, QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top),
+             ToQRgb(b->brush.colour));
     return TRUE;
 }
 
@@ -478,7 +514,8 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour) {
         return CLR_INVALID;
     if (t.dc->kind == Dc::Null)
         return colour & 0xFFFFFFu;
-    if (!t.image || x < 0 || y < 0 || x >= t.image->width() || y >= t.image->height() || !Visible(*t.dc, x, y))
+    if (!t.image || x < 0 || y < 0 || x >= t.image->width() || y >= t.image->height() ||
+        !Visible(*t.dc, x, y))
         return CLR_INVALID;
     Put(t, x, y, ToQRgb(colour));
     return colour & 0xFFFFFFu;
@@ -568,7 +605,8 @@ BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC src, int srcX
         if (s->kind == Dc::Memory) {
             const QImage *img = Surface(*s);
             QRect bounds = img ? img->rect() : QRect();
-            if (srcX < 0 || srcY < 0 || srcX + srcWidth > bounds.width() || srcY + srcHeight > bounds.height())
+            if (srcX < 0 || srcY < 0 || srcX + srcWidth > bounds.width() ||
+                srcY + srcHeight > bounds.height())
                 return FALSE;
         }
     }

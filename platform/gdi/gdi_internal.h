@@ -27,11 +27,11 @@ struct Object {
     std::int32_t id = 0;
     int kind = 0;
     bool stock = false;
-    QImage image;     // bitmap
-    PenData pen;      // pen
-    BrushData brush;  // brush
-    LOGFONTA font;    // font
-    QRegion region;   // region
+    QImage image;    // bitmap
+    PenData pen;     // pen
+    BrushData brush; // brush
+    LOGFONTA font;   // font
+    QRegion region;  // region
 };
 
 struct Dc {

@@ -28,7 +28,8 @@ QString FaceOf(const LOGFONTA &lf) {
 
 QString ResolveFace(const QString &face) {
     static std::unordered_map<std::u16string, QString> cache;
-    std::u16string key(reinterpret_cast<const char16_t *>(face.utf16()), static_cast<std::size_t>(face.size()));
+    std::u16string key(reinterpret_cast<const char16_t *>(face.utf16()),
+                       static_cast<std::size_t>(face.size()));
     auto it = cache.find(key);
     if (it != cache.end())
         return it->second;
@@ -41,7 +42,9 @@ QString ResolveFace(const QString &face) {
     return resolved;
 }
 
-bool HaveGui() { return QGuiApplication::instance() != nullptr; }
+bool HaveGui() {
+    return QGuiApplication::instance() != nullptr;
+}
 
 QString ToQString(std::u16string_view s) {
     return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
@@ -113,9 +116,9 @@ HFONT CreateFontIndirectA(const LOGFONTA &description) {
     return HFONT(AddObject(std::move(o)));
 }
 
-HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, bool italic, bool underline,
-                  bool strikeOut, int charSet, int outPrecision, int clipPrecision, int quality, int pitchAndFamily,
-                  std::string_view ansiFace) {
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, bool italic,
+                  bool underline, bool strikeOut, int charSet, int outPrecision, int clipPrecision,
+                  int quality, int pitchAndFamily, std::string_view ansiFace) {
     LOGFONTA lf;
     lf.lfHeight = height;
     lf.lfWidth = width;
@@ -205,7 +208,8 @@ namespace {
 
 // Writes one run of text at (x, y), top left; underlinedIndex marks one character for DrawText's
 // access key (-1 none).
-void Write(Dc &dc, const QFont &font, int x, int y, const QString &s, int escapement, int underlinedIndex = -1) {
+void Write(Dc &dc, const QFont &font, int x, int y, const QString &s, int escapement,
+           int underlinedIndex = -1) {
     QImage *image = WritableSurface(dc);
     if (!image || s.isEmpty())
         return;
@@ -259,13 +263,17 @@ BOOL TextOutA(HDC dc, int x, int y, std::string_view ansi) {
     return Out(dc, x, y, ToQString(text::FromAnsi(ansi)));
 }
 
-BOOL TextOutW(HDC dc, int x, int y, std::u16string_view s) { return Out(dc, x, y, ToQString(s)); }
+BOOL TextOutW(HDC dc, int x, int y, std::u16string_view s) {
+    return Out(dc, x, y, ToQString(s));
+}
 
 BOOL GetTextExtentPoint32A(HDC dc, std::string_view ansi, SIZE &size) {
     return Extent(dc, ToQString(text::FromAnsi(ansi)), size);
 }
 
-BOOL GetTextExtentPoint32W(HDC dc, std::u16string_view s, SIZE &size) { return Extent(dc, ToQString(s), size); }
+BOOL GetTextExtentPoint32W(HDC dc, std::u16string_view s, SIZE &size) {
+    return Extent(dc, ToQString(s), size);
+}
 
 BOOL GetTextMetricsA(HDC dc, TEXTMETRICA &metrics) {
     Lock lock(TableLock());
@@ -313,7 +321,9 @@ Line StripPrefix(const QString &s, bool noPrefix) {
     return out;
 }
 
-bool Wide(QChar c) { return c.unicode() >= 0x2E80; }
+bool Wide(QChar c) {
+    return c.unicode() >= 0x2E80;
+}
 
 // Greedy word wrapping: breaks at blanks and between wide (CJK) characters. A word wider than
 // the line stays whole on a line of its own (and is clipped), as the platform did it.

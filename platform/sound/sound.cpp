@@ -34,10 +34,13 @@ std::uint32_t U32(const char *p) {
            static_cast<std::uint32_t>(static_cast<unsigned char>(p[3])) << 24;
 }
 std::uint16_t U16(const char *p) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[1]) << 8);
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[1])
+                                                                             << 8);
 }
 
-QString Q(const std::string &s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString Q(const std::string &s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 } // namespace
 
@@ -89,8 +92,8 @@ std::string ResolvePathIgnoringCase(const std::string &utf8Path) {
         QString candidate = QDir(current).filePath(part);
         QString name = part;
         if (!QFileInfo::exists(candidate)) {
-            const QStringList entries = QDir(current).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                                QDir::NoDotAndDotDot);
+            const QStringList entries = QDir(current).entryList(QDir::AllEntries | QDir::Hidden |
+                                                                QDir::System | QDir::NoDotAndDotDot);
             bool found = false;
             for (const QString &e : entries)
                 if (e.compare(part, Qt::CaseInsensitive) == 0) {
@@ -114,7 +117,7 @@ namespace {
 // Plays on a thread of its own, so that a synchronous play blocks its caller without running
 // the caller's event loop (no handler can run inside it).
 class AudioOutput final : public SoundSink {
-public:
+  public:
     AudioOutput() = default;
     ~AudioOutput() override { shutDown(); }
 
@@ -133,7 +136,8 @@ public:
         }
         cv_.notify_all();
         if (worker_)
-            QMetaObject::invokeMethod(worker_, [this, generation] { stopOnThread(generation); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                worker_, [this, generation] { stopOnThread(generation); }, Qt::QueuedConnection);
     }
 
     void start(const WavData &sound, const std::string &) override {
@@ -143,7 +147,8 @@ public:
             std::lock_guard lock(mutex_);
             generation = ++generation_;
             done_ = false;
-            deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(sound.durationMs() + 3000);
+            deadline_ =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(sound.durationMs() + 3000);
         }
         QByteArray bytes(sound.samples.data(), static_cast<qsizetype>(sound.samples.size()));
         QAudioFormat format;
@@ -166,7 +171,8 @@ public:
         if (!thread_)
             return;
         stop();
-        QMetaObject::invokeMethod(worker_, [this] { clearOnThread(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            worker_, [this] { clearOnThread(); }, Qt::BlockingQueuedConnection);
         thread_->quit();
         thread_->wait();
         delete worker_;
@@ -174,7 +180,7 @@ public:
         thread_.reset();
     }
 
-private:
+  private:
     void ensureThread() {
         if (thread_)
             return;

@@ -33,7 +33,7 @@ std::string ResolvePathIgnoringCase(const std::string &utf8Path);
 
 // Where sounds go. The real sink plays through the audio output; tests give a recording one.
 class SoundSink {
-public:
+  public:
     virtual ~SoundSink() = default;
     // False when there is no output to play on.
     virtual bool available() = 0;

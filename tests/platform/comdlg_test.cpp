@@ -187,7 +187,8 @@ TEST(FontDialog, WritesTheChosenFontIntoTheRecord) {
     r.iPointSize = 90;
     r.Flags = CF_SCREENFONTS | CF_EFFECTS;
     ASSERT_EQ(ChooseFontA(r), 1);
-    EXPECT_FALSE(answers.seen.fromRecord) << "without CF_INITTOLOGFONTSTRUCT the dialog starts on its default";
+    EXPECT_FALSE(answers.seen.fromRecord)
+        << "without CF_INITTOLOGFONTSTRUCT the dialog starts on its default";
     EXPECT_EQ(r.iPointSize, 105);
     EXPECT_EQ(lf.lfWeight, 600);
     EXPECT_EQ(lf.lfItalic, 1);

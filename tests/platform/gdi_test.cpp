@@ -41,8 +41,8 @@ struct Surface {
         QRect box;
         for (int y = 0; y < img->height(); ++y)
             for (int x = 0; x < img->width(); ++x)
-                if ((img->pixel(x, y) & 0xFFFFFF) != (qRgb(GetRValue(background), GetGValue(background),
-                                                           GetBValue(background)) & 0xFFFFFF))
+                if ((img->pixel(x, y) & 0xFFFFFF) !=
+                    (qRgb(GetRValue(background), GetGValue(background), GetBValue(background)) & 0xFFFFFF))
                     box = box.united(QRect(x, y, 1, 1));
         return box;
     }
@@ -205,7 +205,10 @@ TEST(GdiFigures, FocusRectDrawnTwiceIsGone) {
 // ---- copies --------------------------------------------------------------------------------
 
 TEST(GdiCopies, AlphaBlendIsExact) {
-    struct Case { int alpha; COLORREF src, dst, expected; };
+    struct Case {
+        int alpha;
+        COLORREF src, dst, expected;
+    };
     const Case cases[] = {
         {255, RGB(200, 100, 50), RGB(0, 0, 0), RGB(200, 100, 50)},
         {0, RGB(200, 100, 50), RGB(10, 20, 30), RGB(10, 20, 30)},
@@ -256,11 +259,20 @@ TEST(GdiCopies, ColourKeyedCopyLeavesOutTheKey) {
 }
 
 TEST(GdiCopies, RasterOperations) {
-    struct Case { std::uint32_t rop; COLORREF expected; };
+    struct Case {
+        std::uint32_t rop;
+        COLORREF expected;
+    };
     const COLORREF s = RGB(0xF0, 0x0F, 0x55), d = RGB(0xCC, 0xCC, 0xCC);
     const Case cases[] = {
-        {SRCCOPY, s}, {SRCAND, s & d}, {SRCPAINT, s | d}, {SRCINVERT, s ^ d},
-        {NOTSRCCOPY, ~s & 0xFFFFFF}, {DSTINVERT, ~d & 0xFFFFFF}, {BLACKNESS, 0}, {WHITENESS, 0xFFFFFF},
+        {SRCCOPY, s},
+        {SRCAND, s & d},
+        {SRCPAINT, s | d},
+        {SRCINVERT, s ^ d},
+        {NOTSRCCOPY, ~s & 0xFFFFFF},
+        {DSTINVERT, ~d & 0xFFFFFF},
+        {BLACKNESS, 0},
+        {WHITENESS, 0xFFFFFF},
     };
     for (const Case &c : cases) {
         Surface src(1, 1, s), dst(1, 1, d);
@@ -444,10 +456,10 @@ TEST(GdiPictures, LoadsBitmapsWithTheirHiMetricSize) {
 TEST(GdiPictures, LoadsGifAndJpgByTheirContent) {
     QTemporaryDir dir;
     // A 3 x 2 GIF of RGB(0x10, 0x20, 0x30), named with an upper-case ending.
-    static const unsigned char gif[] = {
-        0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x03, 0x00, 0x02, 0x00, 0xf0, 0x00, 0x00, 0x10, 0x20,
-        0x30, 0x00, 0x00, 0x00, 0x21, 0xf9, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00,
-        0x00, 0x00, 0x03, 0x00, 0x02, 0x00, 0x00, 0x02, 0x02, 0x84, 0x5f, 0x00, 0x3b};
+    static const unsigned char gif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x03, 0x00, 0x02, 0x00, 0xf0,
+                                        0x00, 0x00, 0x10, 0x20, 0x30, 0x00, 0x00, 0x00, 0x21, 0xf9, 0x04,
+                                        0x00, 0x00, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x03,
+                                        0x00, 0x02, 0x00, 0x00, 0x02, 0x02, 0x84, 0x5f, 0x00, 0x3b};
     QFile f(dir.filePath("sky.GIF"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(reinterpret_cast<const char *>(gif), sizeof gif);
@@ -480,7 +492,9 @@ TEST(GdiPixels, DibRowsArePaddedBgr) {
     ASSERT_EQ(rows.size(), 24u); // 9 bytes padded to 12, two rows
     EXPECT_EQ(static_cast<unsigned char>(rows[0]), 30);
     EXPECT_EQ(static_cast<unsigned char>(rows[2]), 10);
-    rows[12] = 1; rows[13] = 2; rows[14] = 3;
+    rows[12] = 1;
+    rows[13] = 2;
+    rows[14] = 3;
     ASSERT_EQ(SetDibRows24(s.dc, 0, 0, 3, 2, rows), 2);
     EXPECT_EQ(s.at(0, 1), RGB(3, 2, 1));
 }

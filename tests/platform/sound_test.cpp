@@ -18,7 +18,7 @@ using namespace platform::sound;
 namespace {
 
 class RecordingSink : public SoundSink {
-public:
+  public:
     bool output = true;
     std::vector<std::string> calls;
     bool available() override { return output; }
@@ -61,7 +61,7 @@ void WriteWav(const QString &path, int ms, int rate = 8000) {
 }
 
 class SoundTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         QDir(dir.path()).mkdir(QStringLiteral("声音"));
@@ -82,7 +82,8 @@ protected:
 TEST_F(SoundTest, AsynchronousPlayCutsOffTheOnePlaying) {
     EXPECT_TRUE(PlaySoundFile(path(QStringLiteral("声音/Key1.WAV")), SND_ASYNC | SND_NODEFAULT));
     EXPECT_TRUE(PlaySoundFile(path(QStringLiteral("声音/二.wav")), SND_ASYNC | SND_NODEFAULT));
-    EXPECT_EQ(sink->calls, (std::vector<std::string>{"stop", "start Key1.WAV 250", "stop", "start 二.wav 500"}));
+    EXPECT_EQ(sink->calls,
+              (std::vector<std::string>{"stop", "start Key1.WAV 250", "stop", "start 二.wav 500"}));
 }
 
 TEST_F(SoundTest, SynchronousPlayWaitsForTheEnd) {
@@ -97,7 +98,8 @@ TEST_F(SoundTest, MissingOrBrokenFilePlaysNothingAndLeavesThePlayingSound) {
     broken.close();
     for (const char *name : {"声音/none.wav", "声音/broken.wav", "nofolder/x.wav", ""})
         for (unsigned flags : {SND_ASYNC | SND_NODEFAULT, SND_SYNC | SND_NODEFAULT})
-            EXPECT_FALSE(PlaySoundFile(name[0] ? path(QString::fromUtf8(name)) : std::string(), flags)) << name;
+            EXPECT_FALSE(PlaySoundFile(name[0] ? path(QString::fromUtf8(name)) : std::string(), flags))
+                << name;
     EXPECT_TRUE(sink->calls.empty());
 }
 
@@ -112,14 +114,16 @@ TEST_F(SoundTest, NamesAreMatchedWithoutRegardToCaseAndBackslashesAreSlashes) {
     EXPECT_EQ(ResolvePathIgnoringCase(asked), path(QStringLiteral("声音/Key1.WAV")));
     EXPECT_TRUE(PlaySoundFile(asked, SND_ASYNC | SND_NODEFAULT));
     EXPECT_EQ(sink->calls.back(), "start Key1.WAV 250");
-    EXPECT_EQ(ResolvePathIgnoringCase(path(QStringLiteral("声音/nothing.wav"))), path(QStringLiteral("声音/nothing.wav")));
+    EXPECT_EQ(ResolvePathIgnoringCase(path(QStringLiteral("声音/nothing.wav"))),
+              path(QStringLiteral("声音/nothing.wav")));
 }
 
 TEST(SoundOutput, TheBuiltInOutputReturnsForMissingFilesAndWithoutADevice) {
     // On a machine without an audio device (the test machines) a real file returns at once too.
     QTemporaryDir dir;
     WriteWav(dir.filePath(QStringLiteral("a.wav")), 100);
-    EXPECT_FALSE(PlaySoundFile(dir.filePath(QStringLiteral("missing.wav")).toStdString(), SND_SYNC | SND_NODEFAULT));
+    EXPECT_FALSE(
+        PlaySoundFile(dir.filePath(QStringLiteral("missing.wav")).toStdString(), SND_SYNC | SND_NODEFAULT));
     PlaySoundFile(dir.filePath(QStringLiteral("a.wav")).toStdString(), SND_SYNC | SND_NODEFAULT);
     PlaySoundFile(dir.filePath(QStringLiteral("a.wav")).toStdString(), SND_ASYNC | SND_NODEFAULT);
     StopSound();

@@ -18,7 +18,7 @@ namespace user = platform::user;
 namespace {
 
 class BalloonTips : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         RemoveAllBalloonTips();
         widget = std::make_unique<QWidget>();
@@ -35,7 +35,8 @@ protected:
         const std::u16string &r = TipRegistry();
         const std::size_t end = r.rfind(u']');
         const std::size_t comma = r.rfind(u',', end);
-        std::string digits(r.begin() + static_cast<std::ptrdiff_t>(comma) + 1, r.begin() + static_cast<std::ptrdiff_t>(end));
+        std::string digits(r.begin() + static_cast<std::ptrdiff_t>(comma) + 1,
+                           r.begin() + static_cast<std::ptrdiff_t>(end));
         return HWND(std::stoi(digits));
     }
 

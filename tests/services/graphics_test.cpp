@@ -39,9 +39,12 @@ struct Canvas {
 } // namespace
 
 TEST(AlphaOfTransparency, RoundsHalvesToEven) {
-    struct Case { double transparency; int alpha; };
-    const Case cases[] = {{0, 255}, {10, 230}, {30, 178}, {40, 153}, {50, 128}, {60, 102},
-                          {70, 76}, {100, 0}, {-10, 255}, {120, 0}};
+    struct Case {
+        double transparency;
+        int alpha;
+    };
+    const Case cases[] = {{0, 255},  {10, 230}, {30, 178}, {40, 153},  {50, 128},
+                          {60, 102}, {70, 76},  {100, 0},  {-10, 255}, {120, 0}};
     for (const Case &c : cases)
         EXPECT_EQ(AlphaOfTransparency(c.transparency), c.alpha) << c.transparency;
 }
@@ -110,7 +113,9 @@ TEST(SelectNewFont, DescribesTheFontOfTheCall) {
     // A long name keeps whole characters within 19 bytes and its terminating zero.
     gdi::LOGFONTA longName = DescribeFont(9, u"一二三四五六七八九十", false, false, false, false, 0);
     EXPECT_EQ(std::strlen(longName.lfFaceName), 18u);
-    EXPECT_EQ(std::strlen(DescribeFont(9, u"abcdefghijklmnopqrstuvwxyz", false, false, false, false, 0).lfFaceName), 19u);
+    EXPECT_EQ(
+        std::strlen(DescribeFont(9, u"abcdefghijklmnopqrstuvwxyz", false, false, false, false, 0).lfFaceName),
+        19u);
 }
 
 TEST(SelectNewFont, RestoreFontPutsThePreviousFontBack) {

@@ -19,12 +19,14 @@ using namespace services;
 namespace user = platform::user;
 
 TEST(MakeKeyLParam, BuildsTheKeyData) {
-    struct Case { std::int32_t key, message; std::uint32_t expected; };
+    struct Case {
+        std::int32_t key, message;
+        std::uint32_t expected;
+    };
     const Case cases[] = {
-        {300, 256, 0x00000001u},  // a key code without a scan code
-        {'A', 256, 0x001E0001u},
-        {'A', 257, 0xC01E0001u},  // any message other than 256 has the release bits
-        {0x0D, 256, 0x001C0001u}, // enter
+        {300, 256, 0x00000001u},                           // a key code without a scan code
+        {'A', 256, 0x001E0001u},  {'A', 257, 0xC01E0001u}, // any message other than 256 has the release bits
+        {0x0D, 256, 0x001C0001u},                          // enter
         {300, 257, 0xC0000001u},
     };
     for (const Case &c : cases)
@@ -33,7 +35,11 @@ TEST(MakeKeyLParam, BuildsTheKeyData) {
 }
 
 namespace {
-struct Posted { user::UINT message; user::WPARAM w; user::LPARAM l; };
+struct Posted {
+    user::UINT message;
+    user::WPARAM w;
+    user::LPARAM l;
+};
 std::vector<Posted> received;
 user::LRESULT Record(user::HWND, user::UINT message, user::WPARAM w, user::LPARAM l) {
     received.push_back({message, w, l});
@@ -41,13 +47,15 @@ user::LRESULT Record(user::HWND, user::UINT message, user::WPARAM w, user::LPARA
 }
 
 class ClickTarget : public QWidget {
-public:
+  public:
     std::vector<std::pair<QEvent::Type, Qt::MouseButton>> clicks;
     std::vector<QPoint> where;
-protected:
+
+  protected:
     void mousePressEvent(QMouseEvent *e) override { note(e); }
     void mouseReleaseEvent(QMouseEvent *e) override { note(e); }
-private:
+
+  private:
     void note(QMouseEvent *e) {
         clicks.emplace_back(e->type(), e->button());
         where.push_back(e->position().toPoint());
@@ -114,7 +122,7 @@ TEST(GetWindowProcessId, OurWindowsAreOursAndOthersZero) {
 
 namespace {
 class CountingSink : public platform::sound::SoundSink {
-public:
+  public:
     int starts = 0, waits = 0;
     bool available() override { return true; }
     void stop() override {}

@@ -97,8 +97,7 @@ void Counter(void *parameter) {
     endedByCheckPoint = true;
 }
 
-template <class F>
-bool WaitFor(F condition) {
+template <class F> bool WaitFor(F condition) {
     const auto start = Clock::now();
     while (!condition()) {
         if (MsSince(start) > 5000)

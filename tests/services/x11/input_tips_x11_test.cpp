@@ -25,9 +25,10 @@ void Pump(int ms) {
 }
 
 class Target : public QWidget {
-public:
+  public:
     int presses = 0, releases = 0;
-protected:
+
+  protected:
     void mousePressEvent(QMouseEvent *) override { ++presses; }
     void mouseReleaseEvent(QMouseEvent *) override { ++releases; }
 };
