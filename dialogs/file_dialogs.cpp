@@ -35,8 +35,10 @@ std::string ConvertFilter(std::u16string_view filter) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t bar = filter.find(u'|', start);
-        out += text::ToAnsi(filter.substr(start, bar == std::u16string_view::npos ? std::u16string_view::npos : bar - start));
-        if (bar == std::u16string_view::npos) break;
+        out += text::ToAnsi(
+            filter.substr(start, bar == std::u16string_view::npos ? std::u16string_view::npos : bar - start));
+        if (bar == std::u16string_view::npos)
+            break;
         out.push_back('\0');
         start = bar + 1;
     }
@@ -44,7 +46,8 @@ std::string ConvertFilter(std::u16string_view filter) {
     return out;
 }
 
-void SetCommonFields(comdlg::OPENFILENAMEA &record, HWND owner, std::uint32_t flags, std::u16string_view filter) {
+void SetCommonFields(comdlg::OPENFILENAMEA &record, HWND owner, std::uint32_t flags,
+                     std::u16string_view filter) {
     record.lpstrFilter = ConvertFilter(filter);
     record.Flags = flags != 0 ? flags : kDefaultFlags;
     record.lStructSize = 76;
@@ -58,10 +61,13 @@ std::u16string PatternOf(const std::string &filter, std::uint32_t index) {
     std::size_t start = 0;
     for (std::uint32_t k = 1;; ++k) {
         const std::size_t b = filter.find('\0', start);
-        if (b == std::string::npos) return {};
+        if (b == std::string::npos)
+            return {};
         const std::size_t c = filter.find('\0', b + 1);
-        if (c == std::string::npos) return {};
-        if (k == index) return text::FromAnsi(std::string_view(filter).substr(b + 1, c - b - 1));
+        if (c == std::string::npos)
+            return {};
+        if (k == index)
+            return text::FromAnsi(std::string_view(filter).substr(b + 1, c - b - 1));
         start = c + 1;
     }
 }
@@ -92,7 +98,8 @@ std::u16string GetFilePart(std::u16string_view path) {
     return std::u16string(p == std::u16string_view::npos ? path : path.substr(p + 1));
 }
 
-bool ShowOpenDialog(HWND owner, std::uint32_t flags, std::u16string_view filter, std::vector<std::u16string> &names) {
+bool ShowOpenDialog(HWND owner, std::uint32_t flags, std::u16string_view filter,
+                    std::vector<std::u16string> &names) {
     names.resize(1);
     comdlg::OPENFILENAMEA &record = Record();
     SetCommonFields(record, owner, flags, filter);
@@ -101,28 +108,33 @@ bool ShowOpenDialog(HWND owner, std::uint32_t flags, std::u16string_view filter,
         folder = GetFolderPart(names[0]);
     } else {
         folder = platform::forms::App::Path();
-        if (EndsWith(folder, u"/")) folder.pop_back();
+        if (EndsWith(folder, u"/"))
+            folder.pop_back();
     }
     record.lpstrInitialDir = text::ToAnsi(folder);
     record.lpstrFile.assign(kOpenBuffer - 1, ' ');
     record.nMaxFile = kOpenBuffer;
     record.lpstrFileTitle.assign(kOpenBuffer - 1, ' ');
     record.nMaxFileTitle = kOpenBuffer;
-    if (!comdlg::GetOpenFileNameA(record)) return false;
+    if (!comdlg::GetOpenFileNameA(record))
+        return false;
 
     // The result: the full path, or the folder and then each name, each ended by a NUL.
     const std::string &buffer = record.lpstrFile;
     std::size_t start = 0, index = 0;
     for (;;) {
         const std::size_t nul = buffer.find('\0', start);
-        if (nul == std::string::npos || nul == start) break;
-        if (index >= names.size()) names.resize(index + 1);
+        if (nul == std::string::npos || nul == start)
+            break;
+        if (index >= names.size())
+            names.resize(index + 1);
         names[index] = text::FromAnsi(std::string_view(buffer).substr(start, nul - start));
         names.resize(index + 1);
         ++index;
         start = nul + 1;
     }
-    if (names.size() == 2 && text::Trim(names[1]).empty()) names.resize(1);
+    if (names.size() == 2 && text::Trim(names[1]).empty())
+        names.resize(1);
     if (names.size() == 1) {
         const std::size_t slash = names[0].rfind(u'/');
         if (slash != std::u16string::npos) {
@@ -130,7 +142,8 @@ bool ShowOpenDialog(HWND owner, std::uint32_t flags, std::u16string_view filter,
             names[0].resize(slash + 1);
         }
     }
-    if (!EndsWith(names[0], u"/")) names[0] += u'/';
+    if (!EndsWith(names[0], u"/"))
+        names[0] += u'/';
     return true;
 }
 
@@ -143,7 +156,8 @@ bool ShowSaveDialog(HWND owner, std::uint32_t flags, std::u16string_view filter,
             record.lpstrFile.assign(kDefaultNameBytes, ' ');
         } else {
             std::u16string name = GetFilePart(given);
-            if (const std::size_t dot = name.rfind(u'.'); dot != std::u16string::npos) name.resize(dot);
+            if (const std::size_t dot = name.rfind(u'.'); dot != std::u16string::npos)
+                name.resize(dot);
             record.lpstrFile = text::ToAnsi(name);
             if (record.lpstrFile.size() < kDefaultNameBytes)
                 record.lpstrFile.append(kDefaultNameBytes - record.lpstrFile.size(), ' ');
@@ -154,16 +168,19 @@ bool ShowSaveDialog(HWND owner, std::uint32_t flags, std::u16string_view filter,
         record.lpstrFileTitle.assign(kTitleRoom - 1, ' ');
         record.nMaxFileTitle = kTitleRoom;
         record.lpstrInitialDir = text::ToAnsi(GetFolderPart(given));
-        if (!comdlg::GetSaveFileNameA(record)) return false;
+        if (!comdlg::GetSaveFileNameA(record))
+            return false;
 
         const std::u16string pattern = PatternOf(record.lpstrFilter, record.nFilterIndex);
         std::u16string extension;
-        if (const std::size_t dot = pattern.rfind(u'.'); dot != std::u16string::npos) extension = pattern.substr(dot);
+        if (const std::size_t dot = pattern.rfind(u'.'); dot != std::u16string::npos)
+            extension = pattern.substr(dot);
         const std::string &buffer = record.lpstrFile;
         const std::u16string chosen = text::FromAnsi(std::string_view(buffer).substr(0, buffer.find('\0')));
         std::u16string path = chosen;
         const bool append = !extension.empty() && extension != u".*" && !EndsWith(path, extension);
-        if (append) path += extension;
+        if (append)
+            path += extension;
         // The dialog asked about the name as typed; the name with its extension gets the same
         // question before an existing file is replaced.
         if (append && (record.Flags & comdlg::OFN_OVERWRITEPROMPT) && FileExists(path)) {
@@ -182,13 +199,15 @@ bool ShowSaveDialog(HWND owner, std::uint32_t flags, std::u16string_view filter,
 
 std::optional<std::u16string> ChooseTextFileToOpen(HWND owner) {
     std::vector<std::u16string> names{std::u16string()};
-    if (!ShowOpenDialog(owner, kDefaultFlags, kOpenTextFilter, names)) return std::nullopt;
+    if (!ShowOpenDialog(owner, kDefaultFlags, kOpenTextFilter, names))
+        return std::nullopt;
     return names.size() > 1 ? names[0] + names[1] : names[0];
 }
 
 std::optional<std::u16string> ChooseTextFileToSave(HWND owner) {
     std::u16string name;
-    if (!ShowSaveDialog(owner, kSaveTextFlags, kSaveTextFilter, name)) return std::nullopt;
+    if (!ShowSaveDialog(owner, kSaveTextFlags, kSaveTextFilter, name))
+        return std::nullopt;
     return name;
 }
 

@@ -38,7 +38,8 @@ inline constexpr char16_t kSaveTextFilter[] = u"文本文件|*.TXT|";
 // the user chose a file: element 0 is then the folder, ending in "/", and elements 1 to n the
 // chosen names (n is 1 for a single selection; several with OFN_ALLOWMULTISELECT). False when
 // cancelled or failed: names then holds element 0 alone, as it came in.
-bool ShowOpenDialog(HWND owner, std::uint32_t flags, std::u16string_view filter, std::vector<std::u16string> &names);
+bool ShowOpenDialog(HWND owner, std::uint32_t flags, std::u16string_view filter,
+                    std::vector<std::u16string> &names);
 
 // The save dialog. A non-empty fileName on entry gives the starting folder and the default name
 // (its file part without the extension). True with the chosen full path in fileName: the chosen

@@ -21,7 +21,8 @@ void FaceNameToBytes(std::u16string_view name, char (&field)[gdi::LF_FACESIZE]) 
         // one character at a time (a surrogate pair together), so that no character is cut
         const std::size_t units = (name[i] >= 0xD800 && name[i] < 0xDC00 && i + 1 < name.size()) ? 2 : 1;
         const std::string bytes = platform::text::ToAnsi(name.substr(i, units));
-        if (used + bytes.size() > sizeof field - 1) break;
+        if (used + bytes.size() > sizeof field - 1)
+            break;
         std::memcpy(field + used, bytes.data(), bytes.size());
         used += bytes.size();
         i += units;
@@ -34,35 +35,42 @@ std::u16string FaceNameFromBytes(const char (&field)[gdi::LF_FACESIZE]) {
 
 bool ShowFontDialog(FontObject &font) {
     gdi::LOGFONTA face; // every field zero
-    if (font.Bold) face.lfWeight = 700;
-    if (font.Italic) face.lfItalic = 1;
-    if (font.Underline) face.lfUnderline = 1;
+    if (font.Bold)
+        face.lfWeight = 700;
+    if (font.Italic)
+        face.lfItalic = 1;
+    if (font.Underline)
+        face.lfUnderline = 1;
     FaceNameToBytes(font.Name, face.lfFaceName);
 
     comdlg::CHOOSEFONTA record;
     record.lStructSize = 60;
     // the dialog works on its own zero-filled copy of the description
     std::unique_ptr<gdi::LOGFONTA> block(new (std::nothrow) gdi::LOGFONTA());
-    if (!block) return false;
+    if (!block)
+        return false;
     *block = face;
     record.lpLogFont = block.get();
     record.iPointSize = static_cast<int>(std::nearbyint(font.Size * 10));
     record.Flags = comdlg::CF_SCREENFONTS | comdlg::CF_EFFECTS; // 257: not initialised from the record
-    if (comdlg::ChooseFontA(record) != 1) return false;
+    if (comdlg::ChooseFontA(record) != 1)
+        return false;
 
     face = *block;
     font.Bold = face.lfWeight >= 700;
     font.Italic = face.lfItalic == 1;
     font.Underline = face.lfUnderline == 1;
-    if (std::u16string name = FaceNameFromBytes(face.lfFaceName); !name.empty()) font.Name = std::move(name);
+    if (std::u16string name = FaceNameFromBytes(face.lfFaceName); !name.empty())
+        font.Name = std::move(name);
     font.Size = std::nearbyint(record.iPointSize / 10.0);
     return true;
 }
 
 bool ShowFontDialog(platform::forms::Surface &surface) {
-    FontObject font{surface.FontName(), surface.FontSize(), surface.FontBold(),
+    FontObject font{surface.FontName(),   surface.FontSize(),      surface.FontBold(),
                     surface.FontItalic(), surface.FontUnderline(), surface.FontStrikethru()};
-    if (!ShowFontDialog(font)) return false;
+    if (!ShowFontDialog(font))
+        return false;
     surface.SetFontBold(font.Bold);
     surface.SetFontItalic(font.Italic);
     surface.SetFontUnderline(font.Underline);

@@ -34,19 +34,23 @@ constexpr int kText1[4] = {8, 71, 179, 160};
 constexpr int kCommand1[4] = {16, 241, 75, 25};
 constexpr int kCommand2[4] = {104, 241, 75, 25};
 
-QString Q(std::u16string_view s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
+QString Q(std::u16string_view s) {
+    return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 // A font as the form framework makes one from a name, a size in points and boldness.
 QFont FrameworkFont(std::u16string_view face, double points, bool bold) {
     const int height = -static_cast<int>(std::nearbyint(points * 96.0 / 72.0));
-    const gdi::HFONT font = gdi::CreateFontA(height, 0, 0, 0, bold ? 700 : 400, false, false, false, 0, 0, 0, 0, 0,
-                                             platform::text::ToAnsi(face));
+    const gdi::HFONT font = gdi::CreateFontA(height, 0, 0, 0, bold ? 700 : 400, false, false, false, 0, 0, 0,
+                                             0, 0, platform::text::ToAnsi(face));
     QFont q = gdi::QtFontOf(font);
     gdi::DeleteObject(font);
     return q;
 }
 
-void Place(QWidget *w, const int (&r)[4]) { w->setGeometry(r[0], r[1], r[2], r[3]); }
+void Place(QWidget *w, const int (&r)[4]) {
+    w->setGeometry(r[0], r[1], r[2], r[3]);
+}
 
 // The pieces of a text split at CR LF, the piece after the last CR LF included.
 std::vector<std::u16string_view> SplitCrLf(std::u16string_view text) {
@@ -101,9 +105,12 @@ std::u16string ParameterTitle(std::u16string_view form2Tag) {
 std::u16string ArgumentLinesFromTag(std::u16string_view picture1Tag) {
     std::u16string lines;
     for (char16_t c : picture1Tag) {
-        if (c == u'(' || c == u')') continue;
-        if (c == u',') lines += kCrLf;
-        else lines += c;
+        if (c == u'(' || c == u')')
+            continue;
+        if (c == u',')
+            lines += kCrLf;
+        else
+            lines += c;
     }
     return lines;
 }
@@ -111,7 +118,8 @@ std::u16string ArgumentLinesFromTag(std::u16string_view picture1Tag) {
 int CountArguments(std::u16string_view text) {
     int count = 0;
     for (std::u16string_view piece : SplitCrLf(text))
-        if (!piece.empty()) ++count;
+        if (!piece.empty())
+            ++count;
     return count;
 }
 
@@ -123,8 +131,10 @@ std::u16string ConfirmedTag(std::u16string_view text) {
     std::u16string joined;
     bool first = true;
     for (std::u16string_view piece : SplitCrLf(text)) {
-        if (piece.empty()) continue;
-        if (!first) joined += u',';
+        if (piece.empty())
+            continue;
+        if (!first)
+            joined += u',';
         joined += piece;
         first = false;
     }
@@ -206,9 +216,15 @@ Form2::Form2(forms::Form *owner) : forms::Form(owner), timer1_(this) {
     窗口1_ = new frame::窗口(this);
     窗口1_->ReadProperties(FrameSettings());
 
-    MouseDown = [this](std::int16_t &b, std::int16_t &s, float &x, float &y) { 窗口1_->处理鼠标按下(b, s, x, y); };
-    MouseMove = [this](std::int16_t &b, std::int16_t &s, float &x, float &y) { 窗口1_->处理鼠标移动(b, s, x, y); };
-    MouseUp = [this](std::int16_t &b, std::int16_t &s, float &x, float &y) { 窗口1_->处理鼠标释放(b, s, x, y); };
+    MouseDown = [this](std::int16_t &b, std::int16_t &s, float &x, float &y) {
+        窗口1_->处理鼠标按下(b, s, x, y);
+    };
+    MouseMove = [this](std::int16_t &b, std::int16_t &s, float &x, float &y) {
+        窗口1_->处理鼠标移动(b, s, x, y);
+    };
+    MouseUp = [this](std::int16_t &b, std::int16_t &s, float &x, float &y) {
+        窗口1_->处理鼠标释放(b, s, x, y);
+    };
     Resize = [this] { 窗口1_->显示(); };
     Load = [this] { Form_Load(); };
 
@@ -223,14 +239,17 @@ Form2::Form2(forms::Form *owner) : forms::Form(owner), timer1_(this) {
 
 Form2::~Form2() {
     timer1_.SetEnabled(false);
-    if (Icon().handle) gdi::DeleteObject(Icon().handle);
+    if (Icon().handle)
+        gdi::DeleteObject(Icon().handle);
 }
 
 std::u16string Form2::Text1Text() const {
     std::u16string out;
     for (QChar c : text1_->toPlainText()) {
-        if (c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) out += kCrLf;
-        else out += c.unicode();
+        if (c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            out += kCrLf;
+        else
+            out += c.unicode();
     }
     return out;
 }
@@ -271,23 +290,28 @@ void Form2::Timer1_Timer() {
     Text1_Change();
 }
 
-void Form2::Text1_Change() { label2_->setText(Q(CountCaption(CountArguments(Text1Text())))); }
+void Form2::Text1_Change() {
+    label2_->setText(Q(CountCaption(CountArguments(Text1Text()))));
+}
 
 void Form2::Text1_KeyDown(std::int16_t &keyCode, std::int16_t &shift) {
-    if (keyCode != forms::vbKeyReturn) return;
+    if (keyCode != forms::vbKeyReturn)
+        return;
     if (shift == forms::vbCtrlMask) {
         keyCode = 0;
         Command1_Click();
         return;
     }
-    if (shift != 0) return;
+    if (shift != 0)
+        return;
     // The caret as a position in the CR LF text: each line end before it counts two.
     const QTextCursor cursor = text1_->textCursor();
     const int start = cursor.selectionStart();
     const QString plain = text1_->toPlainText();
     std::size_t caret = static_cast<std::size_t>(start);
     for (int i = 0; i < start && i < plain.size(); ++i)
-        if (plain.at(i) == u'\n' || plain.at(i) == QChar::LineSeparator) ++caret;
+        if (plain.at(i) == u'\n' || plain.at(i) == QChar::LineSeparator)
+            ++caret;
     if (EnterConfirms(Text1Text(), caret)) {
         keyCode = 0;
         Command1_Click();
@@ -299,15 +323,19 @@ void Form2::Command1_Click() {
     Unload();
 }
 
-void Form2::Command2_Click() { Unload(); }
+void Form2::Command2_Click() {
+    Unload();
+}
 
-std::u16string AskArguments(forms::Form *owner, std::u16string_view form2Tag, std::u16string_view picture1Tag) {
+std::u16string AskArguments(forms::Form *owner, std::u16string_view form2Tag,
+                            std::u16string_view picture1Tag) {
     // Made anew for each use; the owner holds it as its child while it is open.
     QPointer<Form2> window = new Form2(owner);
     window->SetTag(form2Tag);
     window->SetPicture1Tag(picture1Tag);
     window->Show(true);
-    if (!window) return std::u16string(picture1Tag); // the owner went away meanwhile
+    if (!window)
+        return std::u16string(picture1Tag); // the owner went away meanwhile
     std::u16string result = window->Picture1Tag();
     delete window.data();
     return result;

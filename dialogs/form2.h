@@ -44,17 +44,17 @@ namespace dialogs {
 // form framework gives them) and consumes the key by setting KeyCode to 0.
 class Form2TextBox : public QPlainTextEdit {
     Q_OBJECT
-public:
+  public:
     explicit Form2TextBox(QWidget *parent = nullptr);
     std::function<void(std::int16_t &keyCode, std::int16_t &shift)> KeyDown;
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent *event) override;
 };
 
 class Form2 : public platform::forms::Form {
     Q_OBJECT
-public:
+  public:
     // A new window owned by owner (may be null); it is loaded by Show.
     explicit Form2(platform::forms::Form *owner = nullptr);
     ~Form2() override;
@@ -85,7 +85,7 @@ public:
     void Command1_Click(); // 确定
     void Command2_Click(); // 取消
 
-private:
+  private:
     std::u16string picture1Tag_;
     frame::窗口 *窗口1_ = nullptr; // owned by the window, as its child
     QLabel *label1_ = nullptr;

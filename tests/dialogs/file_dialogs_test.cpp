@@ -21,17 +21,21 @@ namespace user = platform::user;
 namespace fd = dialogs::打开保存;
 using Filters = std::vector<std::pair<std::u16string, std::u16string>>;
 
-std::u16string U(const QString &s) { return s.toStdU16String(); }
+std::u16string U(const QString &s) {
+    return s.toStdU16String();
+}
 
 // Answers the file dialogs in turn (nothing: the user cancels) and records what they were asked.
 class FakeFileDialog {
-public:
-    explicit FakeFileDialog(std::deque<std::optional<comdlg::FileDialogAnswer>> answers) : answers_(std::move(answers)) {
+  public:
+    explicit FakeFileDialog(std::deque<std::optional<comdlg::FileDialogAnswer>> answers)
+        : answers_(std::move(answers)) {
         previous_ = comdlg::SetFileDialogHandler(
             [this](const comdlg::FileDialogRequest &request, comdlg::FileDialogAnswer &out) {
                 requests.push_back(request);
                 if (answers_.empty() || !answers_.front()) {
-                    if (!answers_.empty()) answers_.pop_front();
+                    if (!answers_.empty())
+                        answers_.pop_front();
                     return false;
                 }
                 out = *answers_.front();
@@ -42,7 +46,7 @@ public:
     ~FakeFileDialog() { comdlg::SetFileDialogHandler(previous_); }
     std::vector<comdlg::FileDialogRequest> requests;
 
-private:
+  private:
     std::deque<std::optional<comdlg::FileDialogAnswer>> answers_;
     comdlg::FileDialogHandler previous_;
 };
@@ -55,7 +59,7 @@ comdlg::FileDialogAnswer Chosen(std::vector<std::u16string> paths, int filterInd
 }
 
 class FileDialogs : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         folder_ = U(dir_.path());
@@ -99,7 +103,9 @@ TEST_F(FileDialogs, OpenAsksWithTheTextFilterFromTheProgramFolder) {
 }
 
 TEST_F(FileDialogs, OpenSplitsTheChosenPath) {
-    struct Case { std::u16string path, folder, name; } cases[] = {
+    struct Case {
+        std::u16string path, folder, name;
+    } cases[] = {
         {u"/a/b.txt", u"/a/", u"b.txt"},
         {u"/b.txt", u"/", u"b.txt"},
         {u"/a/x y/中文.TXT", u"/a/x y/", u"中文.TXT"},
@@ -173,7 +179,11 @@ TEST_F(FileDialogs, SaveStartsOnTheGivenNameWithoutItsExtension) {
 }
 
 TEST_F(FileDialogs, SaveAppendsTheChosenFiltersExtension) {
-    struct Case { std::u16string filter; int index; std::u16string typed, saved; } cases[] = {
+    struct Case {
+        std::u16string filter;
+        int index;
+        std::u16string typed, saved;
+    } cases[] = {
         {u"文本文件|*.TXT|", 1, u"/s/notes", u"/s/notes.TXT"},
         {u"文本文件|*.TXT|", 1, u"/s/notes.TXT", u"/s/notes.TXT"},
         {u"文本文件|*.TXT|", 1, u"/s/notes.txt", u"/s/notes.txt.TXT"}, // letter case counts
@@ -245,7 +255,9 @@ TEST_F(FileDialogs, NoQuestionWithoutAnAddedExtensionOrAnExistingFile) {
 // ---- path splitters ------------------------------------------------------------------------
 
 TEST(PathParts, FolderAndFile) {
-    struct Case { std::u16string path, folder, file; } cases[] = {
+    struct Case {
+        std::u16string path, folder, file;
+    } cases[] = {
         {u"a/b\\c", u"a/b\\", u"c"},
         {u"a\\b/c", u"a\\", u"b/c"},
         {u"/home/u/x.txt", u"/home/u/", u"x.txt"},

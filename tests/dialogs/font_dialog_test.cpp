@@ -21,13 +21,14 @@ using dialogs::字体对话框_m::ShowFontDialog;
 // Puts a fake in place of the dialog for one test: it records the request and gives answer, or
 // cancels when there is none.
 class FakeFontDialog {
-public:
+  public:
     explicit FakeFontDialog(std::optional<comdlg::FontDialogAnswer> answer) {
         previous_ = comdlg::SetFontDialogHandler(
             [this, answer](const comdlg::FontDialogRequest &request, comdlg::FontDialogAnswer &out) {
                 ++calls;
                 seen = request;
-                if (!answer) return false;
+                if (!answer)
+                    return false;
                 out = *answer;
                 return true;
             });
@@ -36,7 +37,7 @@ public:
     int calls = 0;
     comdlg::FontDialogRequest seen;
 
-private:
+  private:
     comdlg::FontDialogHandler previous_;
 };
 
@@ -92,7 +93,9 @@ TEST(FontDialog, CancelLeavesTheFontUntouched) {
 }
 
 TEST(FontDialog, SizeEndsOnAWholePointHalvesToEven) {
-    struct Case { double chosen, size; } cases[] = {{10.5, 10}, {11.5, 12}, {12.5, 12}, {9.4, 9}, {9.6, 10}, {72, 72}};
+    struct Case {
+        double chosen, size;
+    } cases[] = {{10.5, 10}, {11.5, 12}, {12.5, 12}, {9.4, 9}, {9.6, 10}, {72, 72}};
     for (const Case &c : cases) {
         FakeFontDialog dialog(Answer(u"宋体", c.chosen, 400, false, false));
         FontObject font{u"宋体", 20};
@@ -102,7 +105,10 @@ TEST(FontDialog, SizeEndsOnAWholePointHalvesToEven) {
 }
 
 TEST(FontDialog, BoldFromWeightSevenHundredUp) {
-    struct Case { int weight; bool bold; } cases[] = {{600, false}, {699, false}, {700, true}, {900, true}, {400, false}};
+    struct Case {
+        int weight;
+        bool bold;
+    } cases[] = {{600, false}, {699, false}, {700, true}, {900, true}, {400, false}};
     for (const Case &c : cases) {
         FakeFontDialog dialog(Answer(u"宋体", 12, c.weight, false, false));
         FontObject font{u"宋体", 12, !c.bold};
@@ -160,7 +166,8 @@ TEST(FontDialog, FaceNameBytes) {
     std::memset(field, 'x', sizeof field);
     FaceNameToBytes(u"宋体", field);
     EXPECT_EQ(std::string(field, 4), platform::text::ToAnsi(u"宋体"));
-    for (std::size_t i = 4; i < sizeof field; ++i) EXPECT_EQ(field[i], '\0') << i;
+    for (std::size_t i = 4; i < sizeof field; ++i)
+        EXPECT_EQ(field[i], '\0') << i;
     EXPECT_EQ(FaceNameFromBytes(field), u"宋体");
 
     // too long: cut so that a zero byte stays, never inside a double-byte character

@@ -21,23 +21,30 @@ namespace {
 namespace forms = platform::forms;
 using dialogs::Form2;
 
-std::u16string U(const QString &s) { return s.toStdU16String(); }
+std::u16string U(const QString &s) {
+    return s.toStdU16String();
+}
 
 // ---- the text rules ------------------------------------------------------------------------
 
 TEST(Form2Text, TitleFromTag) {
-    struct Case { std::u16string tag, title; } cases[] = {
+    struct Case {
+        std::u16string tag, title;
+    } cases[] = {
         {u"SIN,1", u"“SIN”需要 1 个参数"},
         {u"WDA,3", u"“WDA”需要 3 个参数"},
         {u"PJS,10000", u"“PJS”需要 2 至 10000 个参数"},
         {u"MXS,1000", u"“MXS”需要 2 至 1000 个参数"},
         {u"ABC,12", u"“ABC”需要 2 至 12 个参数"}, // a user function with 12 parameters
     };
-    for (const Case &c : cases) EXPECT_EQ(dialogs::ParameterTitle(c.tag), c.title);
+    for (const Case &c : cases)
+        EXPECT_EQ(dialogs::ParameterTitle(c.tag), c.title);
 }
 
 TEST(Form2Text, ArgumentLinesFromTag) {
-    struct Case { std::u16string tag, lines; } cases[] = {
+    struct Case {
+        std::u16string tag, lines;
+    } cases[] = {
         {u"", u""},
         {u"(3,4)", u"3\r\n4"},
         {u"(-30)", u"-30"},
@@ -45,18 +52,23 @@ TEST(Form2Text, ArgumentLinesFromTag) {
         {u"(1,,2)", u"1\r\n\r\n2"},
         {u"(1.5,'2)", u"1.5\r\n'2"},
     };
-    for (const Case &c : cases) EXPECT_EQ(dialogs::ArgumentLinesFromTag(c.tag), c.lines);
+    for (const Case &c : cases)
+        EXPECT_EQ(dialogs::ArgumentLinesFromTag(c.tag), c.lines);
 }
 
 TEST(Form2Text, CountAndConfirm) {
-    struct Case { std::u16string text; int count; std::u16string tag; } cases[] = {
+    struct Case {
+        std::u16string text;
+        int count;
+        std::u16string tag;
+    } cases[] = {
         {u"", 0, u"()"},
         {u"3\r\n4", 2, u"(3,4)"},
         {u"3\r\n4\r\n", 2, u"(3,4)"},
-        {u"3\r\n\r\n4", 2, u"(3,4)"},         // blank lines dropped
+        {u"3\r\n\r\n4", 2, u"(3,4)"}, // blank lines dropped
         {u"\r\n\r\n", 0, u"()"},
-        {u" \r\n5", 2, u"( ,5)"},             // a line of spaces is not empty: taken as it is
-        {u"1\n2\r\n3", 2, u"(1\n2,3)"},       // only CR LF ends a line
+        {u" \r\n5", 2, u"( ,5)"},       // a line of spaces is not empty: taken as it is
+        {u"1\n2\r\n3", 2, u"(1\n2,3)"}, // only CR LF ends a line
         {u"7", 1, u"(7)"},
     };
     for (const Case &c : cases) {
@@ -68,21 +80,24 @@ TEST(Form2Text, CountAndConfirm) {
 }
 
 TEST(Form2Text, LoneEnterConfirms) {
-    struct Case { std::u16string text; std::size_t caret; bool confirms; } cases[] = {
-        {u"12\r\n", 4, true},
-        {u"5\r\n", 3, false},    // only 3 characters long
-        {u"12\r\n", 3, false},   // caret not at the end
-        {u"12\r\n3", 5, false},  // last line not empty
-        {u"\r\n\r\n", 4, true},
-        {u"", 0, false},
+    struct Case {
+        std::u16string text;
+        std::size_t caret;
+        bool confirms;
+    } cases[] = {
+        {u"12\r\n", 4, true},   {u"5\r\n", 3, false}, // only 3 characters long
+        {u"12\r\n", 3, false},                        // caret not at the end
+        {u"12\r\n3", 5, false},                       // last line not empty
+        {u"\r\n\r\n", 4, true}, {u"", 0, false},
     };
-    for (const Case &c : cases) EXPECT_EQ(dialogs::EnterConfirms(c.text, c.caret), c.confirms);
+    for (const Case &c : cases)
+        EXPECT_EQ(dialogs::EnterConfirms(c.text, c.caret), c.confirms);
 }
 
 // ---- the window ----------------------------------------------------------------------------
 
 class Form2Window : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         forms::App::SetPathForTesting(U(dir_.path()) + u"/");
@@ -110,9 +125,12 @@ protected:
         }
     }
     void Type(const QString &s) {
-        for (QChar c : s) Key(c.unicode() >= u'a' ? c.toUpper().unicode() : c.unicode(), Qt::NoModifier, QString(c));
+        for (QChar c : s)
+            Key(c.unicode() >= u'a' ? c.toUpper().unicode() : c.unicode(), Qt::NoModifier, QString(c));
     }
-    void Enter(Qt::KeyboardModifiers mods = Qt::NoModifier) { Key(Qt::Key_Return, mods, QStringLiteral("\r")); }
+    void Enter(Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        Key(Qt::Key_Return, mods, QStringLiteral("\r"));
+    }
     bool Closed() const { return !window_->Loaded() && !window_->isVisible(); }
 
     QTemporaryDir dir_;
@@ -295,7 +313,8 @@ void WhenOpen(std::function<void(Form2 &)> action) {
     auto poll = std::make_shared<std::function<void()>>();
     *poll = [action, poll] {
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *form = qobject_cast<Form2 *>(w); form && form->isVisible() && !form->Timer1().Enabled()) {
+            if (auto *form = qobject_cast<Form2 *>(w);
+                form && form->isVisible() && !form->Timer1().Enabled()) {
                 action(*form);
                 return;
             }
@@ -321,7 +340,8 @@ TEST_F(Form2Window, AskArgumentsAfterCancelGivesTheTagBack) {
     });
     EXPECT_EQ(dialogs::AskArguments(nullptr, u"SIN,1", u"(-30"), u"(-30");
     // each use makes a window of its own and removes it afterwards
-    for (QWidget *w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<Form2 *>(w), nullptr);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<Form2 *>(w), nullptr);
 }
 
 } // namespace

@@ -28,9 +28,13 @@ namespace {
 namespace forms = platform::forms;
 using dialogs::Form2;
 
-std::u16string U(const QString &s) { return s.toStdU16String(); }
+std::u16string U(const QString &s) {
+    return s.toStdU16String();
+}
 
-int Shell(const std::string &command) { return std::system(command.c_str()); }
+int Shell(const std::string &command) {
+    return std::system(command.c_str());
+}
 
 // Runs action with the open, set-up window from inside its modal loop; a window still open
 // after 30 seconds is cancelled so that a failing test ends.
@@ -38,11 +42,13 @@ void WhenOpen(std::function<void(Form2 &)> action) {
     auto poll = std::make_shared<std::function<void()>>();
     *poll = [action, poll] {
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *form = qobject_cast<Form2 *>(w); form && form->isVisible() && !form->Timer1().Enabled()) {
+            if (auto *form = qobject_cast<Form2 *>(w);
+                form && form->isVisible() && !form->Timer1().Enabled()) {
                 action(*form);
                 QPointer<Form2> guard(form);
                 QTimer::singleShot(30000, [guard] {
-                    if (guard) guard->Command2_Click();
+                    if (guard)
+                        guard->Command2_Click();
                 });
                 return;
             }
@@ -52,7 +58,7 @@ void WhenOpen(std::function<void(Form2 &)> action) {
 }
 
 class Form2X11 : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         forms::App::SetPathForTesting(U(dir_.path()) + u"/");
@@ -64,7 +70,8 @@ protected:
         QApplication::processEvents();
     }
     void TearDown() override {
-        if (worker_.joinable()) worker_.join();
+        if (worker_.joinable())
+            worker_.join();
         owner_.reset();
         forms::App::SetPathForTesting(u"");
     }
@@ -105,7 +112,8 @@ TEST_F(Form2X11, TypedLinesComeBackOnTheDoubleEnter) {
         });
     });
     const std::u16string result = dialogs::AskArguments(owner_.get(), u"DAD,4", u"");
-    if (worker_.joinable()) worker_.join();
+    if (worker_.joinable())
+        worker_.join();
     EXPECT_TRUE(countShown);
     EXPECT_EQ(result, u"(3,4)");
     EXPECT_TRUE(std::filesystem::exists(shot));
@@ -116,7 +124,8 @@ TEST_F(Form2X11, TypedLinesComeBackOnTheDoubleEnter) {
 
 TEST_F(Form2X11, StartingArgumentsAndCtrlEnter) {
     // the longest title line, for a look at it
-    const std::string shot = (std::filesystem::path(VEXILO_RUN_DIR).parent_path() / "form2_long_title.png").string();
+    const std::string shot =
+        (std::filesystem::path(VEXILO_RUN_DIR).parent_path() / "form2_long_title.png").string();
     WhenOpen([&](Form2 &w) {
         EXPECT_EQ(w.Text1Text(), u"1\r\n2");
         EXPECT_LE(w.Label1()->sizeHint().width(), w.Label1()->width());
