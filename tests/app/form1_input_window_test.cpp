@@ -181,6 +181,13 @@ TEST_F(Form1InputTest, MousePlacesTheCursorDragsASelectionAndTheRightButtonPopsU
     EXPECT_EQ(form->Settings.CursorLine, 1);
     QTest::mouseDClick(form->Picture1, Qt::LeftButton, Qt::NoModifier, QPoint(x, 2));
     EXPECT_EQ(form->SelectedText(), u"abcdef");
+    // A drag from line 2 up to line 1 selects from the point on line 1 to where it started.
+    const int lineHeight = form->Editor.Geometry().LineHeight;
+    QTest::mousePress(form->Picture1, Qt::LeftButton, Qt::NoModifier, QPoint(x, lineHeight + 2));
+    QTest::mouseMove(form->Picture1, QPoint(form->Editor.TextWidth(u"a") + 1, 2));
+    QTest::mouseRelease(form->Picture1, Qt::LeftButton, Qt::NoModifier, QPoint(form->Editor.TextWidth(u"a") + 1, 2));
+    EXPECT_EQ(form->SelectedText(), u"bcdef\r\nghi");
+    EXPECT_EQ(form->Settings.CursorLine, 2) << "the cursor stays where the button went down";
     QTest::mouseClick(form->Picture1, Qt::RightButton, Qt::NoModifier, QPoint(x, 2));
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(popups[0], form->编辑);
