@@ -227,3 +227,15 @@ TEST(MemoryDCRecord, NullHandlesPassThroughWithoutDrawing) {
     AlphaBlendCopy(HDC(), 0, 0, 1, 1, m.hDC, 0, 0, 1, 1, 50);
     FreeMemoryDC(m);
 }
+
+TEST(DrawTextAt, AnAngleTurnsTheTextCounterClockwiseAboutItsAnchor) {
+    Canvas c(80, 80);
+    gdi::SetBkMode(c.dc(), gdi::TRANSPARENT);
+    DrawTextAt(c.dc(), 30, 60, u"ABCD", 0, -1, 9, u"宋体", false, false, false, false, 90);
+    const QRect ink = c.changed();
+    ASSERT_FALSE(ink.isNull());
+    EXPECT_LE(ink.bottom(), 61) << "the text runs upwards from its anchor";
+    EXPECT_LT(ink.top(), 40);
+    EXPECT_GE(ink.left(), 29) << "and hangs to the right of it, where its top was";
+    EXPECT_GT(ink.height(), ink.width());
+}
