@@ -167,6 +167,8 @@ void Form1::设置字体_Click() {
     Settings.EditorFontUnderline = Picture1->FontUnderline();
     Settings.EditorFontName = Picture1->FontName();
     Settings.EditorFontSize = static_cast<std::int16_t>(platform::text::RoundHalfEven(Picture1->FontSize()));
+    // The pad shows the chosen font at once rather than at the next key.
+    显示();
 }
 
 void Form1::简单_Click() {
