@@ -99,7 +99,9 @@ void Form1::剪切_Click() {
         显示();
 }
 
-void Form1::复制_Click() { input_->edit.复制(); }
+void Form1::复制_Click() {
+    input_->edit.复制();
+}
 
 void Form1::粘贴_Click() {
     if (input_->edit.粘贴())

@@ -32,7 +32,8 @@ void Form1::InputParts::CopyToClipboard(const std::u16string &text) {
         form.ClipboardSetText(text);
 }
 
-std::u16string Form1::InputParts::AskArguments(const std::u16string &functionTag, const std::u16string &argumentText) {
+std::u16string Form1::InputParts::AskArguments(const std::u16string &functionTag,
+                                               const std::u16string &argumentText) {
     std::u16string answer = form.AskArguments ? form.AskArguments(functionTag, argumentText) : argumentText;
     if (form.isVisible())
         form.activateWindow();
@@ -40,6 +41,8 @@ std::u16string Form1::InputParts::AskArguments(const std::u16string &functionTag
     return answer;
 }
 
-void Form1::InputParts::ClearPad() { form.全部清空_Click(); }
+void Form1::InputParts::ClearPad() {
+    form.全部清空_Click();
+}
 
 } // namespace app

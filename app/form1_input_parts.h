@@ -27,7 +27,8 @@ struct Form1::InputParts final : PadHost, ReadoutHost {
     void BeginWait() override;
     void EndWait() override;
     void CopyToClipboard(const std::u16string &text) override;
-    std::u16string AskArguments(const std::u16string &functionTag, const std::u16string &argumentText) override;
+    std::u16string AskArguments(const std::u16string &functionTag,
+                                const std::u16string &argumentText) override;
     void ClearPad() override;
     void StartReadout(const std::u16string &text) override;
 

@@ -17,7 +17,9 @@ namespace forms = platform::forms;
 
 namespace {
 
-QString Q(std::u16string_view s) { return QString::fromStdU16String(std::u16string(s)); }
+QString Q(std::u16string_view s) {
+    return QString::fromStdU16String(std::u16string(s));
+}
 
 struct MenuBuilder {
     Form1 &form;
@@ -83,7 +85,8 @@ void Form1::BuildMenus() {
     b.Separator(设置m, u"设置a");
     for (const SettingToggleItem &item : kSettingToggles) {
         const SettingToggle toggle = item.Toggle;
-        QAction *action = b.Item(设置m, item.Name, item.Caption, u"", [this, toggle] { ToggleClick(*this, toggle); });
+        QAction *action =
+            b.Item(设置m, item.Name, item.Caption, u"", [this, toggle] { ToggleClick(*this, toggle); });
         action->setCheckable(true);
         if (toggle == SettingToggle::设置替换)
             b.Item(设置m, u"设置字体", u"字体设置", u"", [this] { 设置字体_Click(); });
@@ -111,18 +114,42 @@ void Form1::菜单设置() {
             action->setChecked(SettingChecked(Settings, item.Toggle));
 }
 
-void Form1::设置千分_Click() { ToggleClick(*this, SettingToggle::设置千分); }
-void Form1::设置万分_Click() { ToggleClick(*this, SettingToggle::设置万分); }
-void Form1::设置复制_Click() { ToggleClick(*this, SettingToggle::设置复制); }
-void Form1::设置保存_Click() { ToggleClick(*this, SettingToggle::设置保存); }
-void Form1::设置隐藏_Click() { ToggleClick(*this, SettingToggle::设置隐藏); }
-void Form1::设置透明_Click() { ToggleClick(*this, SettingToggle::设置透明); }
-void Form1::设置替换_Click() { ToggleClick(*this, SettingToggle::设置替换); }
-void Form1::设置语音_Click() { ToggleClick(*this, SettingToggle::设置语音); }
-void Form1::四舍五入_Click() { ToggleClick(*this, SettingToggle::四舍五入); }
-void Form1::笔记本模式_Click() { ToggleClick(*this, SettingToggle::笔记本模式); }
-void Form1::用空格代替_Click() { ToggleClick(*this, SettingToggle::用空格代替); }
-void Form1::结果剪贴板_Click() { ToggleClick(*this, SettingToggle::结果剪贴板); }
+void Form1::设置千分_Click() {
+    ToggleClick(*this, SettingToggle::设置千分);
+}
+void Form1::设置万分_Click() {
+    ToggleClick(*this, SettingToggle::设置万分);
+}
+void Form1::设置复制_Click() {
+    ToggleClick(*this, SettingToggle::设置复制);
+}
+void Form1::设置保存_Click() {
+    ToggleClick(*this, SettingToggle::设置保存);
+}
+void Form1::设置隐藏_Click() {
+    ToggleClick(*this, SettingToggle::设置隐藏);
+}
+void Form1::设置透明_Click() {
+    ToggleClick(*this, SettingToggle::设置透明);
+}
+void Form1::设置替换_Click() {
+    ToggleClick(*this, SettingToggle::设置替换);
+}
+void Form1::设置语音_Click() {
+    ToggleClick(*this, SettingToggle::设置语音);
+}
+void Form1::四舍五入_Click() {
+    ToggleClick(*this, SettingToggle::四舍五入);
+}
+void Form1::笔记本模式_Click() {
+    ToggleClick(*this, SettingToggle::笔记本模式);
+}
+void Form1::用空格代替_Click() {
+    ToggleClick(*this, SettingToggle::用空格代替);
+}
+void Form1::结果剪贴板_Click() {
+    ToggleClick(*this, SettingToggle::结果剪贴板);
+}
 
 void Form1::窗口1_工具栏单击(std::int32_t 按钮) {
     const auto popup = [this](QMenu *menu) {
@@ -130,18 +157,41 @@ void Form1::窗口1_工具栏单击(std::int32_t 按钮) {
             PopupMenu(menu, QCursor::pos());
     };
     switch (ToolbarItemCommand(按钮)) {
-    case ToolbarCommand::打开文本: 打开文本_Click(); break;
-    case ToolbarCommand::保存为文本: 保存为文本_Click(); break;
-    case ToolbarCommand::全部清空: 全部清空_Click(); break;
-    case ToolbarCommand::撤消: 撤消_Click(); break;
-    case ToolbarCommand::重做: 重做_Click(); break;
-    case ToolbarCommand::编辑菜单: popup(编辑); break;
-    case ToolbarCommand::按: 按_Click(0); break;
-    case ToolbarCommand::放大: 放大编辑区(); break;
-    case ToolbarCommand::缩小: 缩小编辑区(); break;
-    case ToolbarCommand::设置菜单: popup(设置m); break;
-    case ToolbarCommand::帮助菜单: popup(帮助); break;
-    case ToolbarCommand::None: break;
+    case ToolbarCommand::打开文本:
+        打开文本_Click();
+        break;
+    case ToolbarCommand::保存为文本:
+        保存为文本_Click();
+        break;
+    case ToolbarCommand::全部清空:
+        全部清空_Click();
+        break;
+    case ToolbarCommand::撤消:
+        撤消_Click();
+        break;
+    case ToolbarCommand::重做:
+        重做_Click();
+        break;
+    case ToolbarCommand::编辑菜单:
+        popup(编辑);
+        break;
+    case ToolbarCommand::按:
+        按_Click(0);
+        break;
+    case ToolbarCommand::放大:
+        放大编辑区();
+        break;
+    case ToolbarCommand::缩小:
+        缩小编辑区();
+        break;
+    case ToolbarCommand::设置菜单:
+        popup(设置m);
+        break;
+    case ToolbarCommand::帮助菜单:
+        popup(帮助);
+        break;
+    case ToolbarCommand::None:
+        break;
     }
 }
 
@@ -188,7 +238,9 @@ void Form1::按_Click(int Index) {
     forms::Screen::SetMousePointer(forms::vbDefault);
 }
 
-void Form1::配置_Click() { 按_Click(3); }
+void Form1::配置_Click() {
+    按_Click(3);
+}
 
 void Form1::关于Vexilo_Click() {
     if (ShowAbout)

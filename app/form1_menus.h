@@ -12,14 +12,24 @@ namespace app {
 
 // The twelve setting toggles of the menu 设置m, in menu order.
 enum class SettingToggle {
-    设置千分, 设置万分, 设置复制, 设置保存, 设置隐藏, 设置透明, 设置替换, 设置语音, 四舍五入, 笔记本模式,
-    用空格代替, 结果剪贴板
+    设置千分,
+    设置万分,
+    设置复制,
+    设置保存,
+    设置隐藏,
+    设置透明,
+    设置替换,
+    设置语音,
+    四舍五入,
+    笔记本模式,
+    用空格代替,
+    结果剪贴板
 };
 
 struct SettingToggleItem {
     SettingToggle Toggle;
-    std::u16string_view Name;     // the item's name
-    std::u16string_view Caption;  // what the menu shows
+    std::u16string_view Name;    // the item's name
+    std::u16string_view Caption; // what the menu shows
 };
 
 // In menu order; 设置字体 "字体设置" stands between 设置替换 and 设置语音 and has no check mark.
@@ -43,7 +53,18 @@ extern const std::array<std::u16string_view, 9> kHelpLines;
 
 // The eleven toolbar items' commands (窗口1_工具栏单击).
 enum class ToolbarCommand {
-    None, 打开文本, 保存为文本, 全部清空, 撤消, 重做, 编辑菜单, 按, 放大, 缩小, 设置菜单, 帮助菜单
+    None,
+    打开文本,
+    保存为文本,
+    全部清空,
+    撤消,
+    重做,
+    编辑菜单,
+    按,
+    放大,
+    缩小,
+    设置菜单,
+    帮助菜单
 };
 ToolbarCommand ToolbarItemCommand(int item);
 

@@ -12,17 +12,38 @@ namespace {
 
 void RunShortcut(Form1 &form, MenuCommand command) {
     switch (command) {
-    case MenuCommand::保存为文本: form.保存为文本_Click(); break;
-    case MenuCommand::打开文本: form.打开文本_Click(); break;
-    case MenuCommand::撤消: form.撤消_Click(); break;
-    case MenuCommand::重做: form.重做_Click(); break;
-    case MenuCommand::剪切: form.剪切_Click(); break;
-    case MenuCommand::复制: form.复制_Click(); break;
-    case MenuCommand::粘贴: form.粘贴_Click(); break;
-    case MenuCommand::删除: form.删除_Click(); break;
-    case MenuCommand::全选: form.全选_Click(); break;
-    case MenuCommand::全部清空: form.全部清空_Click(); break;
-    case MenuCommand::None: break;
+    case MenuCommand::保存为文本:
+        form.保存为文本_Click();
+        break;
+    case MenuCommand::打开文本:
+        form.打开文本_Click();
+        break;
+    case MenuCommand::撤消:
+        form.撤消_Click();
+        break;
+    case MenuCommand::重做:
+        form.重做_Click();
+        break;
+    case MenuCommand::剪切:
+        form.剪切_Click();
+        break;
+    case MenuCommand::复制:
+        form.复制_Click();
+        break;
+    case MenuCommand::粘贴:
+        form.粘贴_Click();
+        break;
+    case MenuCommand::删除:
+        form.删除_Click();
+        break;
+    case MenuCommand::全选:
+        form.全选_Click();
+        break;
+    case MenuCommand::全部清空:
+        form.全部清空_Click();
+        break;
+    case MenuCommand::None:
+        break;
     }
 }
 
@@ -61,6 +82,8 @@ void Form1::Picture1_MouseMove(std::int16_t &Button, std::int16_t &Shift, float 
     AfterMouse(*this, input_->navigation.MouseMove(Button, Shift, X, Y));
 }
 
-void Form1::Picture1_DblClick() { AfterMouse(*this, input_->navigation.DblClick()); }
+void Form1::Picture1_DblClick() {
+    AfterMouse(*this, input_->navigation.DblClick());
+}
 
 } // namespace app

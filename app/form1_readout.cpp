@@ -43,6 +43,8 @@ void Form1::语音报数(std::u16string_view text) {
     readingAloud_ = false;
 }
 
-void Form1::Command1_Click() { StopReadout = true; }
+void Form1::Command1_Click() {
+    StopReadout = true;
+}
 
 } // namespace app

@@ -22,18 +22,30 @@ namespace {
 
 bool &Field(SettingsRecord &record, SettingToggle toggle) {
     switch (toggle) {
-    case SettingToggle::设置千分: return record.ThousandsGroup;
-    case SettingToggle::设置万分: return record.TenThousandsGroup;
-    case SettingToggle::设置复制: return record.RepeatResult;
-    case SettingToggle::设置保存: return record.KeepTextOnExit;
-    case SettingToggle::设置隐藏: return record.AutoHide;
-    case SettingToggle::设置透明: return record.AutoTransparent;
-    case SettingToggle::设置替换: return record.InputReplace;
-    case SettingToggle::设置语音: return record.VoiceReadout;
-    case SettingToggle::四舍五入: return record.RoundDecimals;
-    case SettingToggle::笔记本模式: return record.LaptopKeypad;
-    case SettingToggle::用空格代替: return record.SpaceSeparators;
-    case SettingToggle::结果剪贴板: return record.ResultToClipboard;
+    case SettingToggle::设置千分:
+        return record.ThousandsGroup;
+    case SettingToggle::设置万分:
+        return record.TenThousandsGroup;
+    case SettingToggle::设置复制:
+        return record.RepeatResult;
+    case SettingToggle::设置保存:
+        return record.KeepTextOnExit;
+    case SettingToggle::设置隐藏:
+        return record.AutoHide;
+    case SettingToggle::设置透明:
+        return record.AutoTransparent;
+    case SettingToggle::设置替换:
+        return record.InputReplace;
+    case SettingToggle::设置语音:
+        return record.VoiceReadout;
+    case SettingToggle::四舍五入:
+        return record.RoundDecimals;
+    case SettingToggle::笔记本模式:
+        return record.LaptopKeypad;
+    case SettingToggle::用空格代替:
+        return record.SpaceSeparators;
+    case SettingToggle::结果剪贴板:
+        return record.ResultToClipboard;
     }
     return record.ThousandsGroup;
 }
@@ -50,29 +62,48 @@ void FlipSetting(SettingsRecord &record, SettingToggle toggle) {
     if (!flag)
         return;
     switch (toggle) {
-    case SettingToggle::设置千分: record.TenThousandsGroup = false; break;
-    case SettingToggle::设置万分: record.ThousandsGroup = false; break;
-    case SettingToggle::设置隐藏: record.AutoTransparent = false; break;
-    case SettingToggle::设置透明: record.AutoHide = false; break;
-    default: break;
+    case SettingToggle::设置千分:
+        record.TenThousandsGroup = false;
+        break;
+    case SettingToggle::设置万分:
+        record.ThousandsGroup = false;
+        break;
+    case SettingToggle::设置隐藏:
+        record.AutoTransparent = false;
+        break;
+    case SettingToggle::设置透明:
+        record.AutoHide = false;
+        break;
+    default:
+        break;
     }
 }
 
 int LargerFontSize(int size) {
-    if (size <= 9) return size + 1;
-    if (size <= 19) return size + 2;
-    if (size <= 29) return size + 3;
-    if (size <= 39) return size + 5;
-    if (size <= 69) return size + 7;
+    if (size <= 9)
+        return size + 1;
+    if (size <= 19)
+        return size + 2;
+    if (size <= 29)
+        return size + 3;
+    if (size <= 39)
+        return size + 5;
+    if (size <= 69)
+        return size + 7;
     return size;
 }
 
 int SmallerFontSize(int size) {
-    if (size <= 5) return size;
-    if (size <= 10) return size - 1;
-    if (size <= 20) return size - 2;
-    if (size <= 30) return size - 3;
-    if (size <= 40) return size - 5;
+    if (size <= 5)
+        return size;
+    if (size <= 10)
+        return size - 1;
+    if (size <= 20)
+        return size - 2;
+    if (size <= 30)
+        return size - 3;
+    if (size <= 40)
+        return size - 5;
     return size - 7;
 }
 
@@ -90,18 +121,30 @@ const std::array<std::u16string_view, 9> kHelpLines{{
 
 ToolbarCommand ToolbarItemCommand(int item) {
     switch (item) {
-    case 1: return ToolbarCommand::打开文本;
-    case 2: return ToolbarCommand::保存为文本;
-    case 3: return ToolbarCommand::全部清空;
-    case 4: return ToolbarCommand::撤消;
-    case 5: return ToolbarCommand::重做;
-    case 6: return ToolbarCommand::编辑菜单;
-    case 7: return ToolbarCommand::按;
-    case 8: return ToolbarCommand::放大;
-    case 9: return ToolbarCommand::缩小;
-    case 10: return ToolbarCommand::设置菜单;
-    case 11: return ToolbarCommand::帮助菜单;
-    default: return ToolbarCommand::None;
+    case 1:
+        return ToolbarCommand::打开文本;
+    case 2:
+        return ToolbarCommand::保存为文本;
+    case 3:
+        return ToolbarCommand::全部清空;
+    case 4:
+        return ToolbarCommand::撤消;
+    case 5:
+        return ToolbarCommand::重做;
+    case 6:
+        return ToolbarCommand::编辑菜单;
+    case 7:
+        return ToolbarCommand::按;
+    case 8:
+        return ToolbarCommand::放大;
+    case 9:
+        return ToolbarCommand::缩小;
+    case 10:
+        return ToolbarCommand::设置菜单;
+    case 11:
+        return ToolbarCommand::帮助菜单;
+    default:
+        return ToolbarCommand::None;
     }
 }
 

@@ -25,7 +25,7 @@ namespace form1_input_test {
 
 // Records the name of every sound started (its file name without the folder).
 class RecordingSink : public platform::sound::SoundSink {
-public:
+  public:
     bool available() override { return true; }
     void stop() override {}
     void start(const platform::sound::WavData &, const std::string &utf8Path) override {
@@ -39,7 +39,7 @@ public:
 };
 
 class Form1InputTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         folder_ = std::filesystem::temp_directory_path() /
                   ("form1input-" + std::to_string(::getpid()) + "-" +
@@ -127,7 +127,7 @@ protected:
     std::vector<std::u16string> messages;
     std::vector<QMenu *> popups;
 
-private:
+  private:
     std::filesystem::path folder_;
     std::u16string previousFolder_;
     std::shared_ptr<platform::sound::SoundSink> previousSink_;

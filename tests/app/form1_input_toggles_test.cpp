@@ -41,7 +41,8 @@ TEST(SettingToggles, EveryToggleFlipsItsOwnFlagAndNoOther) {
         app::SettingsRecord record;
         app::SettingsRecord before = record;
         app::FlipSetting(record, item.Toggle);
-        EXPECT_TRUE(app::SettingChecked(record, item.Toggle)) << std::string(item.Name.begin(), item.Name.end());
+        EXPECT_TRUE(app::SettingChecked(record, item.Toggle))
+            << std::string(item.Name.begin(), item.Name.end());
         int changed = 0;
         for (const auto &other : app::kSettingToggles)
             if (app::SettingChecked(record, other.Toggle) != app::SettingChecked(before, other.Toggle))

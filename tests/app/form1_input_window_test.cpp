@@ -104,8 +104,9 @@ TEST_F(Form1InputTest, ResultIsCutRoundedAndGroupedAndTheReadoutSpeaksItAsShown)
     bool stopShown = false;
     sink->onStart = [&](const std::u16string &) { stopShown = stopShown || !form->Command1->isHidden(); };
     form->Timer3_Timer();
-    const std::vector<std::u16string> words{u"等于.wav", u"一.wav", u"千.wav", u"二.wav", u"百.wav", u"三.wav",
-                                            u"十.wav",   u"四.wav", u"点.wav", u"五.wav", u"七.wav"};
+    const std::vector<std::u16string> words{u"等于.wav", u"一.wav", u"千.wav", u"二.wav",
+                                            u"百.wav",   u"三.wav", u"十.wav", u"四.wav",
+                                            u"点.wav",   u"五.wav", u"七.wav"};
     EXPECT_EQ(sink->played, words);
     EXPECT_TRUE(stopShown) << "停止报数 is shown while the readout speaks";
     EXPECT_EQ(form->窗口1->提示栏(), u"              读数：壹仟贰佰叁拾肆元伍角柒分");
@@ -185,7 +186,8 @@ TEST_F(Form1InputTest, MousePlacesTheCursorDragsASelectionAndTheRightButtonPopsU
     const int lineHeight = form->Editor.Geometry().LineHeight;
     QTest::mousePress(form->Picture1, Qt::LeftButton, Qt::NoModifier, QPoint(x, lineHeight + 2));
     QTest::mouseMove(form->Picture1, QPoint(form->Editor.TextWidth(u"a") + 1, 2));
-    QTest::mouseRelease(form->Picture1, Qt::LeftButton, Qt::NoModifier, QPoint(form->Editor.TextWidth(u"a") + 1, 2));
+    QTest::mouseRelease(form->Picture1, Qt::LeftButton, Qt::NoModifier,
+                        QPoint(form->Editor.TextWidth(u"a") + 1, 2));
     EXPECT_EQ(form->SelectedText(), u"bcdef\r\nghi");
     EXPECT_EQ(form->Settings.CursorLine, 2) << "the cursor stays where the button went down";
     QTest::mouseClick(form->Picture1, Qt::RightButton, Qt::NoModifier, QPoint(x, 2));
@@ -314,13 +316,13 @@ TEST_F(Form1InputTest, FileFailuresShowAMessageAndLeavePadAndFileAsTheyWere) {
 // ---- menus, toggles, toolbar ---------------------------------------------------------------
 
 TEST_F(Form1InputTest, MenusHoldTheirItemsInOrder) {
-    EXPECT_EQ(Names(form->编辑), (std::vector<std::u16string>{u"撤消", u"重做", u"ooooo1", u"剪切", u"复制", u"粘贴",
-                                                             u"删除", u"ooooo2", u"全选", u"全部清空", u"按(0)",
-                                                             u"按(1)", u"按(2)"}));
-    EXPECT_EQ(Names(form->设置m),
-              (std::vector<std::u16string>{u"配置", u"设置a", u"设置千分", u"设置万分", u"设置复制", u"设置保存",
-                                           u"设置隐藏", u"设置透明", u"设置替换", u"设置字体", u"设置语音",
-                                           u"四舍五入", u"笔记本模式", u"用空格代替", u"结果剪贴板"}));
+    EXPECT_EQ(Names(form->编辑),
+              (std::vector<std::u16string>{u"撤消", u"重做", u"ooooo1", u"剪切", u"复制", u"粘贴", u"删除",
+                                           u"ooooo2", u"全选", u"全部清空", u"按(0)", u"按(1)", u"按(2)"}));
+    EXPECT_EQ(Names(form->设置m), (std::vector<std::u16string>{
+                                      u"配置", u"设置a", u"设置千分", u"设置万分", u"设置复制", u"设置保存",
+                                      u"设置隐藏", u"设置透明", u"设置替换", u"设置字体", u"设置语音",
+                                      u"四舍五入", u"笔记本模式", u"用空格代替", u"结果剪贴板"}));
     EXPECT_EQ(Names(form->帮助), (std::vector<std::u16string>{u"简单", u"关于Vexilo"}));
     EXPECT_EQ(Names(form->文件), (std::vector<std::u16string>{u"保存为文本", u"打开文本"}));
     EXPECT_EQ(form->MenuItem(u"撤消")->text(), QString::fromUtf8("撤消\tCtrl+Z"));
@@ -332,7 +334,8 @@ TEST_F(Form1InputTest, MenusHoldTheirItemsInOrder) {
 TEST_F(Form1InputTest, TogglesFlipTheirSettingsAndTheCheckMarksFollow) {
     const auto checks = [&] {
         for (const auto &item : app::kSettingToggles)
-            EXPECT_EQ(form->MenuItem(item.Name)->isChecked(), app::SettingChecked(form->Settings, item.Toggle))
+            EXPECT_EQ(form->MenuItem(item.Name)->isChecked(),
+                      app::SettingChecked(form->Settings, item.Toggle))
                 << std::string(QString::fromStdU16String(std::u16string(item.Name)).toUtf8());
     };
     form->菜单设置();
