@@ -285,7 +285,8 @@ public:
     // The open dialog: true and the chosen file's full path, or false when cancelled.
     std::function<bool(std::u16string &path)> AskOpenPath;
     // The parameter window: Picture1's Tag as it left it.
-    std::function<std::u16string(const std::u16string &form2Tag, const std::u16string &picture1Tag)> AskArguments;
+    std::function<std::u16string(const std::u16string &form2Tag, const std::u16string &picture1Tag)>
+        AskArguments;
     // The font dialog on Picture1's font; true when a font was confirmed.
     std::function<bool()> AskFont;
     // Messages to the user (default: a message box).
