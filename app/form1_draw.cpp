@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace app {
 
@@ -48,19 +49,37 @@ std::u16string_view Part(std::u16string_view s, std::int32_t start, std::int32_t
     return Head(From(s, start), length);
 }
 
-// The pieces of text of one call, all in the record's editor font.
+// The pieces of text of one call, all in the record's editor font. What lies wholly beyond the
+// surface's right edge is not drawn (the surface would clip it anyway): a long piece is cut after
+// the last character that starts within the edge plus a margin for overhangs and the outline.
 struct Painter {
     gdi::HDC dc;
     double size;
     std::u16string_view face;
     bool bold, italic, underline, strikeout;
+    const EditorModel &model;
+    int right; // the surface's width plus the margin
 
+    std::u16string_view Visible(int x, std::u16string_view s) const {
+        if (x >= right) return {};
+        if (s.size() <= 8 || x + model.TextWidth(s) <= right) return s;
+        // The fewest characters whose width reaches past the edge: all of them start within it.
+        std::size_t lo = 1, hi = s.size();
+        while (lo < hi) {
+            const std::size_t mid = (lo + hi) / 2;
+            if (x + model.TextWidth(s.substr(0, mid)) > right) hi = mid;
+            else lo = mid + 1;
+        }
+        return s.substr(0, lo);
+    }
     void Outlined(int x, int y, std::u16string_view s, std::int32_t colour, std::int32_t outline) const {
+        s = Visible(x, s);
         if (s.empty()) return;
         图形操作::DrawOutlinedText(dc, x, y, s, colour, outline, size, face, bold, italic, underline, strikeout, 0);
     }
     void Plain(int x, int y, std::u16string_view s) const { Outlined(x, y, s, kExpressionText, kNone); }
     void Selected(int x, int y, std::u16string_view s) const {
+        s = Visible(x, s);
         if (s.empty()) return;
         图形操作::DrawTextAt(dc, x, y, s, kSelectedText, kSelectionBox, size, face, bold, italic, underline, strikeout,
                              0);
@@ -118,29 +137,39 @@ double PadMetrics::TextHeight(std::u16string_view s) const {
 // ---- 显示 -------------------------------------------------------------------------------------
 
 void Form1::StyleSegment(gdi::HDC dc, const std::u16string &segment, int x, int y) {
-    // The colouring below works on the narrowed, upper-cased text, which keeps every position.
+    const int margin = Editor.Geometry().LineHeight + 2;
     const Painter paint{dc, static_cast<double>(Settings.EditorFontSize), Settings.EditorFontName,
                         Settings.EditorFontBold, Settings.EditorFontItalic, Settings.EditorFontUnderline,
-                        Settings.EditorFontStrikethru};
+                        Settings.EditorFontStrikethru, Editor, static_cast<int>(Picture1->ScaleWidth()) + margin};
     const std::u16string_view s = segment;
+    // The width of the first k characters, each measured once.
+    std::vector<std::int32_t> prefix(s.size() + 1, -1);
+    auto widthBefore = [&](std::size_t k) {
+        if (prefix[k] < 0) prefix[k] = k == 0 ? 0 : Editor.TextWidth(s.substr(0, k));
+        return prefix[k];
+    };
+    // The colouring works on the narrowed, upper-cased text, which keeps every position.
     std::u16string upper = text::UpperCase(text::NarrowFullWidth(segment));
     const std::size_t e = text::InStr(1, upper, u"=");
     if (e == 0) {
         paint.Outlined(x, y, s, kExpressionText, kOutline);
     } else {
-        const std::u16string_view expression = Head(s, static_cast<std::int32_t>(e));
-        paint.Outlined(x, y, expression, kExpressionText, kOutline);
-        paint.Outlined(x + Editor.TextWidth(expression), y, From(s, static_cast<std::int32_t>(e) + 1), kResultText,
-                       kOutline);
+        paint.Outlined(x, y, Head(s, static_cast<std::int32_t>(e)), kExpressionText, kOutline);
+        paint.Outlined(x + widthBefore(e), y, From(s, static_cast<std::int32_t>(e) + 1), kResultText, kOutline);
         upper.resize(e);
     }
+    // Later drawings lie over earlier ones: names over operators over the black. Occurrences that
+    // start beyond the right edge, or end before the left one, are not drawn.
     auto colourAll = [&](const std::vector<std::u16string> &tokens, std::int32_t colour) {
         for (const std::u16string &token : tokens) {
             if (token.empty()) continue;
             for (std::size_t at = text::InStr(1, upper, token); at != 0; at = text::InStr(at + 1, upper, token)) {
-                const auto pos = static_cast<std::int32_t>(at);
-                const int left = x + Editor.TextWidth(Head(s, pos - 1));
-                paint.Outlined(left, y, Part(s, pos, static_cast<std::int32_t>(token.size())), colour, kOutline);
+                const int left = x + widthBefore(at - 1);
+                if (left >= paint.right) break;
+                const std::size_t end = std::min(s.size(), at - 1 + token.size());
+                if (x + widthBefore(end) + margin < 0) continue;
+                paint.Outlined(left, y, Part(s, static_cast<std::int32_t>(at), static_cast<std::int32_t>(token.size())),
+                               colour, kOutline);
             }
         }
     };
@@ -163,7 +192,7 @@ void Form1::显示() {
 
     const Painter paint{dc, static_cast<double>(Settings.EditorFontSize), Settings.EditorFontName,
                         Settings.EditorFontBold, Settings.EditorFontItalic, Settings.EditorFontUnderline,
-                        Settings.EditorFontStrikethru};
+                        Settings.EditorFontStrikethru, Editor, sw + g.LineHeight + 2};
     const std::int32_t first = std::clamp<std::int32_t>(Settings.FirstLine, 1, kPadLines);
     const std::int32_t last = std::clamp<std::int32_t>(g.LastVisibleLine, 1, kPadLines);
 
