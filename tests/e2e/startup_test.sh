@@ -36,6 +36,15 @@ xdotool type --delay 60 "12+30"
 xdotool key Return
 sleep 0.8
 
+# More lines than the pad shows; then the wheel over the pad: up to the top (extra notches do
+# nothing there) and two notches down.
+for i in $(seq 12); do xdotool type --delay 40 "$i"; xdotool key Return; sleep 0.1; done
+sleep 0.5
+xdotool mousemove --window "$w" 150 150
+for n in $(seq 20); do xdotool click 4; sleep 0.05; done
+for n in 1 2; do xdotool click 5; sleep 0.15; done
+sleep 0.5
+
 shot="${VEXILO_BUILD_DIR:-$E2E_TMP}/main-window.png"
 import -window root -crop "$((width + 40))x$((height + 40))+$((x - 20))+$((y - 20))" "$shot" 2>/dev/null
 echo "screenshot: $shot"
@@ -62,6 +71,20 @@ e2e_check "the close button ends the program" e2e_wait_exit "$first" 10
 size=$(stat -c %s "$settings")
 e2e_check "the settings file holds more than an empty record ($size bytes)" test "$size" -gt 2502
 e2e_check "the pad's line is in the settings file" grep -aq "30=42" "$settings"
+# The record's view fields follow its 1000 lines and four window values.
+first_line() {
+  python3 - "$1" <<'PY'
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+at = 0
+for _ in range(1000):
+    (n,) = struct.unpack_from('<H', data, at)
+    at += 2 + n
+print(struct.unpack_from('<i', data, at + 16 + 4)[0])
+PY
+}
+top=$(first_line "$settings")
+e2e_check "the wheel scrolled the pad by two lines (first line $top)" test "$top" -eq 3
 
 # Started again: the pad and the place are as they were.
 e2e_start_app "$dir"
