@@ -8,12 +8,18 @@
 #include <QApplication>
 #include <QEvent>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QStyleFactory>
 #include <QTimer>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace 软件XP化 {
 
@@ -42,6 +48,16 @@ private:
     std::chrono::steady_clock::time_point start_;
     bool done_ = false;
 };
+
+// The end of the session (or a request to end the program) arrives as a signal; it is handed to
+// the event loop through a pipe, where the main window unloads as when it is closed, so the pad
+// and the settings are kept.
+int g_endPipe[2] = {-1, -1};
+
+void OnEndSignal(int) {
+    const char c = 1;
+    if (g_endPipe[1] >= 0) (void)!write(g_endPipe[1], &c, 1);
+}
 
 bool AnyWindowOpen() {
     for (QWidget *w : QApplication::topLevelWidgets()) {
@@ -84,6 +100,23 @@ int Main(int argc, char **argv) {
         if (AnyWindowOpen()) lastWindow.start();
         else QTimer::singleShot(0, qApp, [] { QApplication::quit(); });
     };
+
+    std::unique_ptr<QSocketNotifier> endNotifier;
+    if (pipe2(g_endPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+        endNotifier = std::make_unique<QSocketNotifier>(g_endPipe[0], QSocketNotifier::Read);
+        QObject::connect(endNotifier.get(), &QSocketNotifier::activated, &application, [&form] {
+            char buffer[16];
+            while (read(g_endPipe[0], buffer, sizeof buffer) > 0) {
+            }
+            if (form.Loaded() && !form.Unloaded()) form.Unload();
+            else QApplication::quit();
+        });
+        struct sigaction action {};
+        action.sa_handler = OnEndSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (int signal : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal, &action, nullptr);
+    }
 
     form.Show();
     if (form.Unloaded()) return 0;

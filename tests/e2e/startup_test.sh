@@ -100,4 +100,19 @@ sleep 0.3
 xdotool click 1
 e2e_check "the second run closes too" e2e_wait_exit "$second" 10
 e2e_check "the pad's line survived the second run" grep -aq "30=42" "$settings"
+
+# The end of the session (a terminate signal) closes the window as its close button does.
+e2e_start_app "$dir"
+third=$E2E_APP_PID
+w=$(e2e_wait_window "$third") || { e2e_check "the window appears a third time" false; e2e_finish; exit 1; }
+sleep 1
+before=$(md5sum <"$settings")
+xdotool mousemove --window "$w" 100 70 click 1
+sleep 0.3
+xdotool type --delay 60 "88"
+sleep 0.5
+kill -TERM "$third"
+e2e_check "a terminate signal ends the program" e2e_wait_exit "$third" 10
+e2e_check "and the pad was stored first" test "$(md5sum <"$settings")" != "$before"
+e2e_check "with the typed digits" grep -aq "88" "$settings"
 e2e_finish
