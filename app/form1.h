@@ -34,7 +34,6 @@
 
 class QAction;
 class QMenu;
-class QShowEvent;
 class QPushButton;
 
 // The start-up module: the program folder and the development-environment flag.
@@ -311,7 +310,6 @@ private:
 
 protected:
     void changeEvent(QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void CreateControls();
@@ -324,7 +322,6 @@ private:
     std::unique_ptr<SingleInstance> instance_;
     bool inShowOrHide_ = false;
     bool unloaded_ = false;
-    bool shownOnce_ = false;
 };
 
 } // namespace app

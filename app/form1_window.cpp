@@ -69,15 +69,6 @@ bool PointerAtParkingEdge(int pointerX, int pointerY, double top, double height,
 
 // ---- layout ----------------------------------------------------------------------------------
 
-void Form1::showEvent(QShowEvent *event) {
-    forms::Form::showEvent(event);
-    // The window's first showing is a resize of its own (the ones during the load were ignored).
-    if (!shownOnce_) {
-        shownOnce_ = true;
-        Form_Resize();
-    }
-}
-
 void Form1::changeEvent(QEvent *event) {
     forms::Form::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange) Form_Resize();
