@@ -138,7 +138,10 @@ void Form1::Timer2_Timer() {
         if (Settings.AutoTransparent && Settings.WindowTransparency == 0)
             services::窗口操作::SetWindowTransparency(hWnd(), 50, -1, false);
         if (Settings.AutoHide) {
-            services::窗口操作::SetWindowTopmost(hWnd(), true);
+            // Topmost again, without taking the foreground back from the program in front (a
+            // program in the background cannot take it; here the call must say so).
+            user::SetWindowPos(hWnd(), user::HWND_TOPMOST, 0, 0, 0, 0,
+                               user::SWP_NOMOVE | user::SWP_NOSIZE | user::SWP_NOACTIVATE);
             隐藏Vexilo计算器_Click();
         }
     }

@@ -115,4 +115,51 @@ kill -TERM "$third"
 e2e_check "a terminate signal ends the program" e2e_wait_exit "$third" 10
 e2e_check "and the pad was stored first" test "$(md5sum <"$settings")" != "$before"
 e2e_check "with the typed digits" grep -aq "88" "$settings"
+
+# Auto-hide: with another program in front the window slides to the left edge, leaving a strip
+# of 60 twips (4 pixels); the pointer at that edge, at the window's height, brings it back to
+# 150 twips (10 pixels). The other program is a calculator of another folder.
+python3 - "$settings" <<'PY'
+import struct, sys
+path = sys.argv[1]
+data = bytearray(open(path, 'rb').read())
+def text(at):
+    (n,) = struct.unpack_from('<H', data, at)
+    return at + 2 + n
+at = 0
+for _ in range(1000): at = text(at)
+at += 16 + 32 + 2 + 8          # window, view and cursor, decimal places, four flags
+at = text(at) + 2 + 8 + 2      # font name, size, four font flags, input replacement
+for _ in range(201): at = text(at)
+at = text(at) + 2              # key sound, voice readout
+struct.pack_into('<h', data, at, -1)  # AutoHide
+open(path, 'wb').write(data)
+PY
+e2e_start_app "$dir"
+parked=$E2E_APP_PID
+w=$(e2e_wait_window "$parked") || { e2e_check "the auto-hide window appears" false; e2e_finish; exit 1; }
+sleep 1
+xdotool mousemove --window "$w" 200 150 click 1
+sleep 0.5
+other="$E2E_TMP/other"
+mkdir -p "$other"
+cp -a "$VEXILO_RUN_DIR/." "$other/"
+e2e_start_app "$other"
+ow=$(e2e_wait_window "$E2E_APP_PID") || { e2e_check "the other program appears" false; e2e_finish; exit 1; }
+sleep 0.5
+xdotool windowmove "$ow" 700 100
+sleep 0.3
+xdotool mousemove --window "$ow" 200 150 click 1
+sleep 2
+g=$(xdotool getwindowgeometry --shell "$w" | tr '\n' ' ')
+e2e_check "with another program in front the window is parked ($(value_of X "$g"))" test "$(value_of X "$g")" -eq -406
+ytop=$(value_of Y "$g")
+xdotool mousemove 1 $((ytop - 20))
+sleep 1
+g=$(xdotool getwindowgeometry --shell "$w" | tr '\n' ' ')
+e2e_check "the pointer at the edge above the window does nothing" test "$(value_of X "$g")" -eq -406
+xdotool mousemove 1 $((ytop + 100))
+sleep 2
+g=$(xdotool getwindowgeometry --shell "$w" | tr '\n' ' ')
+e2e_check "the pointer at the edge beside the window brings it back ($(value_of X "$g"))" test "$(value_of X "$g")" -eq 10
 e2e_finish
