@@ -63,6 +63,22 @@ nx=$(value_of X "$g"); ny=$(value_of Y "$g")
 echo "moved to $nx,$ny"
 e2e_check "dragging the caption moves the window" test "$nx" -lt "$x" -a "$ny" -lt "$y"
 
+# Resize by the size grip at the bottom right corner: press, drag, release.
+xdotool mousemove --window "$w" $((width - 3)) $((height - 3)) mousedown 1
+sleep 0.2
+xdotool mousemove_relative --sync -- 40 30
+sleep 0.2
+xdotool mousemove_relative --sync -- 40 30
+sleep 0.3
+xdotool mouseup 1
+sleep 0.8
+g=$(geometry "$w")
+echo "resized to $(value_of WIDTH "$g")x$(value_of HEIGHT "$g")"
+e2e_check "dragging the size grip makes the window larger" test "$(value_of WIDTH "$g")" -gt "$width" -a "$(value_of HEIGHT "$g")" -gt "$height"
+width=$(value_of WIDTH "$g"); height=$(value_of HEIGHT "$g")
+import -window root -crop "$((width + 40))x$((height + 40))+$((nx - 20))+$((ny - 20))" "$E2E_TMP/resized.png" 2>/dev/null
+[ -n "${VEXILO_BUILD_DIR:-}" ] && cp "$E2E_TMP/resized.png" "$VEXILO_BUILD_DIR/main-window-resized.png"
+
 # Close through the frame's close button (the rightmost, 40 pixels wide, 5 from the right edge).
 xdotool mousemove --window "$w" $((width - 25)) 10
 sleep 0.3
@@ -152,12 +168,13 @@ sleep 0.3
 xdotool mousemove --window "$ow" 200 150 click 1
 sleep 2
 g=$(xdotool getwindowgeometry --shell "$w" | tr '\n' ' ')
-e2e_check "with another program in front the window is parked ($(value_of X "$g"))" test "$(value_of X "$g")" -eq -406
+parked_x=$((4 - $(value_of WIDTH "$g")))
+e2e_check "with another program in front the window is parked ($(value_of X "$g"))" test "$(value_of X "$g")" -eq "$parked_x"
 ytop=$(value_of Y "$g")
 xdotool mousemove 1 $((ytop - 20))
 sleep 1
 g=$(xdotool getwindowgeometry --shell "$w" | tr '\n' ' ')
-e2e_check "the pointer at the edge above the window does nothing" test "$(value_of X "$g")" -eq -406
+e2e_check "the pointer at the edge above the window does nothing" test "$(value_of X "$g")" -eq "$parked_x"
 xdotool mousemove 1 $((ytop + 100))
 sleep 2
 g=$(xdotool getwindowgeometry --shell "$w" | tr '\n' ' ')
