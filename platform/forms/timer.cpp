@@ -18,6 +18,9 @@ void Timer::SetInterval(std::int32_t milliseconds) {
 }
 
 void Timer::SetEnabled(bool enabled) {
+    // Enabling a timer that is already counting keeps its count: a stream of enables (one per
+    // queued message) must not put the next tick off.
+    if (enabled == enabled_ && (!enabled || timer_->isActive())) return;
     enabled_ = enabled;
     Apply();
 }

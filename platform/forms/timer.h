@@ -17,7 +17,8 @@ public:
     ~Timer() override;
 
     // Interval in milliseconds; 0 stops the timer (it keeps Enabled and starts again when a
-    // non-zero interval is set). Setting either property restarts the count.
+    // non-zero interval is set). Setting the interval restarts the count, and so does enabling a
+    // disabled timer; enabling one that is already enabled changes nothing.
     std::int32_t Interval() const { return interval_; }
     void SetInterval(std::int32_t milliseconds);
     bool Enabled() const { return enabled_; }

@@ -15,7 +15,10 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace f = platform::forms;
@@ -345,6 +348,40 @@ TEST(TimerTest, TicksWhileEnabledAndStopsAtIntervalZero) {
     timer.SetInterval(10);
     timer.SetEnabled(false);
     EXPECT_FALSE(timer.Running());
+}
+
+TEST(TimerTest, EnablingAnEnabledTimerKeepsItsCount) {
+    // Ours is due 300 ms after the start; a reference timer 500 ms after. Enabling ours again
+    // 250 ms in must not move its tick to 550 ms, behind the reference. Due timers fire in the
+    // order of their due times, so the order holds however late the events are handled.
+    f::Timer timer;
+    std::vector<int> order;
+    timer.OnTimer = [&] {
+        order.push_back(1);
+        timer.SetEnabled(false);
+    };
+    QTimer reference;
+    reference.setSingleShot(true);
+    reference.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&reference, &QTimer::timeout, [&] { order.push_back(2); });
+    timer.SetInterval(300);
+    reference.start(500);
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    timer.SetEnabled(true);
+    EXPECT_TRUE(timer.Running());
+    QElapsedTimer clock;
+    clock.start();
+    while (order.size() < 2 && clock.elapsed() < 5000) Wait(5);
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+
+    // Disabled, then enabled: the count starts again.
+    order.clear();
+    timer.SetEnabled(false);
+    timer.SetEnabled(true);
+    reference.start(150);
+    clock.restart();
+    while (order.size() < 2 && clock.elapsed() < 5000) Wait(5);
+    EXPECT_EQ(order, (std::vector<int>{2, 1}));
 }
 
 TEST(TimerTest, ATickInsideTheHandlerIsDropped) {
