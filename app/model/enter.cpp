@@ -309,7 +309,8 @@ void PressEnter(int16_t &keyAscii, SettingsRecord &record, EditorModel &editor, 
                 keyAscii = 0;
                 if (answer != arguments) {
                     line = line.substr(0, n) + answer + line.substr(n + arguments.size());
-                    pad.CursorColumn = static_cast<int32_t>(n + answer.size()) + 1;
+                    // The cursor moves on by the inserted text, from wherever it stood.
+                    pad.CursorColumn += static_cast<int32_t>(answer.size());
                     editor.处理光标显示位置();
                     host.Redraw();
                 }

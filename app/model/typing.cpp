@@ -47,13 +47,18 @@ template <std::size_t N> const Replacement *Find(const Replacement (&table)[N], 
     return it == std::end(table) ? nullptr : it;
 }
 
-// The cursor line, kept within the pad, with the cursor column brought back to the line's end
-// when it stands beyond it (the caret is drawn there).
+// The cursor line, kept within the pad. The cursor column may stand beyond the line's end (Up and
+// Down keep the column); the text before the cursor is then the whole line and the text from the
+// cursor on is empty, and the column itself is left as it is.
 std::u16string &CursorLineText(EditorState &state) {
     state.CursorLine = std::clamp(state.CursorLine, 1, kPadLines);
-    std::u16string &line = state.Lines[state.CursorLine];
-    state.CursorColumn = std::clamp<int32_t>(state.CursorColumn, 1, static_cast<int32_t>(line.size()) + 1);
-    return line;
+    state.CursorColumn = std::max<int32_t>(state.CursorColumn, 1);
+    return state.Lines[state.CursorLine];
+}
+
+// The number of characters before the cursor: the whole line when the cursor stands beyond it.
+std::size_t CharactersBeforeCursor(const EditorState &state, const std::u16string &line) {
+    return std::min(static_cast<std::size_t>(state.CursorColumn) - 1, line.size());
 }
 
 } // namespace
@@ -100,7 +105,9 @@ void Backspace(EditorModel &editor) {
     } else {
         std::u16string &line = CursorLineText(state);
         if (state.CursorColumn > 1) {
-            line.erase(static_cast<std::size_t>(state.CursorColumn) - 2, 1);
+            // The last character of the text before the cursor goes; the cursor moves one column.
+            if (std::size_t before = CharactersBeforeCursor(state, line); before >= 1)
+                line.erase(before - 1, 1);
             --state.CursorColumn;
         } else if (state.CursorLine >= 2) {
             // Join the line to the one above; the cursor stands between the two former texts.
@@ -125,7 +132,7 @@ bool InsertCharacter(EditorModel &editor, std::u16string_view character) {
     std::u16string &line = CursorLineText(state);
     bool inserted = line.size() < kTypedLineLimit;
     if (inserted) {
-        line.insert(static_cast<std::size_t>(state.CursorColumn) - 1, character);
+        line.insert(CharactersBeforeCursor(state, line), character);
         state.CursorColumn += static_cast<int32_t>(character.size());
     }
     editor.处理光标显示位置();

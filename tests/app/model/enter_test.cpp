@@ -335,6 +335,16 @@ TEST_F(EnterKey, FunctionNameOpensTheParameterWindowAndInsertsItsAnswer) {
     EXPECT_EQ(host.calls, (std::vector<std::u16string>{u"undo", u"ask SIN,1 ", u"redraw"}));
 }
 
+TEST_F(EnterKey, CursorBeyondTheLineEndTakesTheLineAsTheTextBeforeIt) {
+    SetLine(1, u"2+sin");
+    PutCursor(1, 9);
+    host.answer = u"(30)";
+    host.answerSet = true;
+    EXPECT_EQ(Enter(), 0);
+    EXPECT_EQ(record.Lines[1], u"2+sin(30)");
+    EXPECT_EQ(record.CursorColumn, 13);  // moved on by the four inserted characters
+}
+
 TEST_F(EnterKey, UnchangedArgumentsLeaveTheLineAlone) {
     SetLine(1, u"Sin(-30)+1");
     PutCursor(1, 4);

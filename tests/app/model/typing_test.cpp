@@ -137,12 +137,31 @@ TEST_F(Typing, InsertsAtTheCursorBetweenLeftAndRightPart) {
     EXPECT_EQ(record.CursorColumn, 4);
 }
 
+// A cursor beyond the line's end (Down onto a shorter line keeps the column): the whole line is
+// the text before it, and the column moves by one from where it stood.
 TEST_F(Typing, CursorBeyondTheLineEndTypesAtTheEnd) {
     SetLine(1, u"12");
     PutCursor(1, 9);
     Type(u"3");
     EXPECT_EQ(record.Lines[1], u"123");
-    EXPECT_EQ(record.CursorColumn, 4);
+    EXPECT_EQ(record.CursorColumn, 10);
+    Type(u"4");
+    EXPECT_EQ(record.Lines[1], u"1234");
+    EXPECT_EQ(record.CursorColumn, 11);
+}
+
+TEST_F(Typing, BackspaceBeyondTheLineEndRemovesItsLastCharacter) {
+    SetLine(1, u"123");
+    PutCursor(1, 9);
+    Press(8);
+    EXPECT_EQ(record.Lines[1], u"12");
+    EXPECT_EQ(record.CursorColumn, 8);
+    SetLine(2, u"");
+    PutCursor(2, 3);
+    Press(8);
+    EXPECT_EQ(record.Lines[2], u"");
+    EXPECT_EQ(record.CursorColumn, 2);
+    EXPECT_EQ(record.CursorLine, 2);
 }
 
 TEST_F(Typing, TypingOverASelectionReplacesIt) {
@@ -166,7 +185,7 @@ TEST_F(Typing, ControlCodesChangeNothingAndTakeNoSnapshot) {
 
 TEST_F(Typing, LineLimitRefusesWithABeepWhereverTheCursorStands) {
     const std::u16string full(500, u'7');
-    for (int column : {1, 250, 501}) {
+    for (int column : {1, 250, 501, 600}) {
         SetLine(1, full);
         PutCursor(1, column);
         host.calls.clear();
