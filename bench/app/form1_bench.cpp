@@ -46,7 +46,8 @@ std::u16string LongLine(int i) {
     return line + u"=98765.4321";
 }
 
-void BM_PadFullRepaint(benchmark::State &state) {
+// A main window of 800 x 600 pixels on a pad whose 1000 lines are all filled by lineOf.
+void Repaint(benchmark::State &state, std::u16string (*lineOf)(int)) {
     Application();
     QTemporaryDir dir;
     QDir().mkpath(dir.path() + "/runtime");
@@ -60,7 +61,7 @@ void BM_PadFullRepaint(benchmark::State &state) {
     form->Timer2.SetEnabled(false);
     form->Move(form->Left(), form->Top(), 800 * 15, 600 * 15);
     QCoreApplication::processEvents();
-    for (int i = 1; i <= app::kPadLines; ++i) form->Settings.Lines[i] = LongLine(i);
+    for (int i = 1; i <= app::kPadLines; ++i) form->Settings.Lines[i] = lineOf(i);
     form->Settings.CursorLine = 5;
     form->Settings.Select(3, 8, 40, 9);
     form->IsActive = true;
@@ -70,8 +71,16 @@ void BM_PadFullRepaint(benchmark::State &state) {
     state.counters["line_chars"] = static_cast<double>(form->Settings.Lines[1].size());
     form.reset();
     platform::forms::App::SetPathForTesting(u"");
+    软件XP化::AppFolder.clear();
 }
+
+void BM_PadFullRepaint(benchmark::State &state) { Repaint(state, LongLine); }
 BENCHMARK(BM_PadFullRepaint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same window on a pad of short lines, as a calculation is usually written.
+std::u16string ShortLine(int i) { return u"12+sin" + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) + u"0=12.5"; }
+void BM_PadFullRepaintShortLines(benchmark::State &state) { Repaint(state, ShortLine); }
+BENCHMARK(BM_PadFullRepaintShortLines)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // The real program, started in a copy of the run folder, ending itself after its first paint.
 void BM_StartupToFirstPaint(benchmark::State &state) {
