@@ -1,5 +1,6 @@
 #include "services/graphics.h"
 
+#include "platform/forms/app.h"
 #include "platform/text/codepage.h"
 
 #include <algorithm>
@@ -19,12 +20,10 @@ gdi::COLORREF Colour(std::int32_t c) {
     return static_cast<gdi::COLORREF>(c) & 0xFFFFFFu;
 }
 
-// The screen's twips per pixel vertically: 1440 twips to the inch.
+// The screen's twips per pixel vertically, as the forms measure it (15 at 96 dots per inch).
 double TwipsPerPixelY() {
-    gdi::HDC screen = gdi::CreateCompatibleDC(gdi::HDC());
-    int dpi = gdi::GetDeviceCaps(screen, gdi::LOGPIXELSY);
-    gdi::DeleteDC(screen);
-    return 1440.0 / (dpi > 0 ? dpi : 96);
+    const int twips = platform::forms::Screen::TwipsPerPixelY();
+    return twips > 0 ? twips : 15;
 }
 
 } // namespace

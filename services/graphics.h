@@ -62,7 +62,7 @@ void DrawOutlinedText(HDC dc, int x, int y, std::u16string_view text, std::int32
 
 // Element 0: the font the DC held before; element 1: the new font.
 using FontPair = std::array<HFONT, 2>;
-// Makes a font (height -(20 * size / twips per pixel) rounded, weight 700 or 0, escapement
+// Makes a font (height -(20 * size / the screen's twips per pixel) rounded, weight 700 or 0, escapement
 // angle * 10, character set 1, the face name in the code page within 20 bytes), selects it.
 FontPair SelectNewFont(HDC dc, double size, std::u16string_view faceName, bool bold, bool italic,
                        bool underline, bool strikeout, int angle);

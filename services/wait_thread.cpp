@@ -1,5 +1,6 @@
 #include "services/wait_thread.h"
 
+#include "platform/forms/app.h"
 #include "platform/user/message_box.h"
 
 #include <QCoreApplication>
@@ -126,8 +127,8 @@ void 多线程::Initialize(Routine lpfnBasFunc) {
             shared->finished = true;
         });
     } catch (const std::system_error &) {
-        platform::user::MessageBoxW(platform::user::HWND(), u"Create thread failed!", u"",
-                                    platform::user::MB_OK);
+        platform::user::MessageBoxW(platform::user::HWND(), u"Create thread failed!",
+                                    platform::forms::App::Title(), platform::user::MB_OK);
         return;
     }
     shared_ = std::move(shared);

@@ -3,6 +3,8 @@
 // its check points, keeps its priority within range and reports a failed creation.
 #include "services/wait_thread.h"
 
+#include "platform/forms/app.h"
+
 #include "platform/user/message_box.h"
 
 #include <QCoreApplication>
@@ -154,9 +156,11 @@ TEST(ThreadClass, AFailedCreationShowsItsMessage) {
     std::vector<std::u16string> shown;
     auto previous = platform::user::SetMessageBoxHandler([&](const platform::user::MessageBoxCall &call) {
         shown.push_back(call.text);
+        EXPECT_EQ(call.caption, u"计算器") << "a message box carries the program's title";
         EXPECT_EQ(call.flags & platform::user::MB_TYPEMASK, platform::user::MB_OK);
         return platform::user::IDOK;
     });
+    platform::forms::App::SetTitle(u"计算器");
     多线程::SetCreationFailsForTesting(true);
     {
         多线程 t;
