@@ -7,10 +7,12 @@
 #include <QCursor>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QWidget>
 
@@ -22,6 +24,19 @@ namespace {
 
 QColor Colour(gdi::COLORREF c) {
     return QColor(gdi::GetRValue(c), gdi::GetGValue(c), gdi::GetBValue(c));
+}
+
+// The small icon in front of the title: 1 information, 2 warning, 3 error; none otherwise.
+constexpr int kTitleIconSize = 16;
+QIcon TitleIcon(int icon) {
+    QStyle *style = QApplication::style();
+    if (!style) return QIcon();
+    switch (icon) {
+    case 1: return style->standardIcon(QStyle::SP_MessageBoxInformation);
+    case 2: return style->standardIcon(QStyle::SP_MessageBoxWarning);
+    case 3: return style->standardIcon(QStyle::SP_MessageBoxCritical);
+    default: return QIcon();
+    }
 }
 
 class TipWindow;
@@ -101,8 +116,15 @@ class TipWindow final : public QWidget {
             QFont bold = font();
             bold.setBold(true);
             p.setFont(bold);
-            p.drawText(QPoint(5, y + QFontMetrics(bold).ascent()), QString::fromStdU16String(state.title));
-            y += QFontMetrics(bold).height() + 2;
+            const QFontMetrics bm(bold);
+            int x = 5;
+            const int line = std::max(bm.height(), TitleIconSpace());
+            if (const QIcon icon = TitleIcon(state.icon); !icon.isNull()) {
+                icon.paint(&p, QRect(x, y + (line - kTitleIconSize) / 2, kTitleIconSize, kTitleIconSize));
+                x += kTitleIconSize + 4;
+            }
+            p.drawText(QPoint(x, y + (line - bm.height()) / 2 + bm.ascent()), QString::fromStdU16String(state.title));
+            y += line + 2;
             p.setFont(font());
         }
         if (active_ >= 0 && active_ < static_cast<int>(state.tools.size()))
@@ -112,6 +134,9 @@ class TipWindow final : public QWidget {
     }
 
   private:
+    // The height the title's icon needs, 0 without one.
+    int TitleIconSpace() const { return TitleIcon(state.icon).isNull() ? 0 : kTitleIconSize; }
+
     int toolAt(QWidget *w, QPoint p) const {
         for (std::size_t i = 0; i < state.tools.size(); ++i) {
             const ToolState &t = state.tools[i];
@@ -137,9 +162,10 @@ class TipWindow final : public QWidget {
         if (!state.title.empty()) {
             QFont bold = font();
             bold.setBold(true);
-            w = std::max(w,
-                         QFontMetrics(bold).horizontalAdvance(QString::fromStdU16String(state.title)) + 10);
-            h += QFontMetrics(bold).height() + 2;
+            const int iconSpace = TitleIconSpace();
+            w = std::max(w, QFontMetrics(bold).horizontalAdvance(QString::fromStdU16String(state.title)) + 10 +
+                                (iconSpace ? kTitleIconSize + 4 : 0));
+            h += std::max(QFontMetrics(bold).height(), iconSpace) + 2;
         }
         QPoint at;
         if (t.flags & TTF_CENTERTIP) {

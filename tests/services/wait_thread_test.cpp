@@ -4,7 +4,6 @@
 #include "services/wait_thread.h"
 
 #include "platform/forms/app.h"
-
 #include "platform/user/message_box.h"
 
 #include <QCoreApplication>
