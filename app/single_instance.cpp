@@ -70,11 +70,13 @@ bool SingleInstance::Listen() {
             connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
             connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
                 while (peer->canReadLine()) {
-                    if (peer->readLine() == kWakeMessage && onWake) {
+                    if (peer->readLine(64) == kWakeMessage && onWake) {
                         auto handler = onWake;
                         handler();
                     }
                 }
+                // A start sends one short line; anything longer is not ours to keep.
+                if (peer->bytesAvailable() > 64) peer->abort();
             });
         }
     });

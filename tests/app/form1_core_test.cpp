@@ -345,6 +345,18 @@ TEST_F(Form1Fixture, MinimisingHidesTheWindowToTheTray) {
     EXPECT_FALSE(f.Visible());
     EXPECT_TRUE(f.栏显图标1->显示图标());
     EXPECT_TRUE(f.Timer2.Enabled());
+
+    // With auto-hide the minimise parks the shown window at the left edge instead.
+    f.栏显图标1_MouseUp(1, 0);
+    ASSERT_TRUE(f.Visible());
+    f.Settings.AutoHide = true;
+    std::int32_t minimise = 3;
+    f.窗口1_窗口按钮单击(minimise);
+    f.SetWindowState(1);
+    Pump();
+    EXPECT_EQ(f.WindowState(), 0);
+    EXPECT_TRUE(f.Visible());
+    EXPECT_EQ(f.Left(), 60 - f.Width());
 }
 
 // ---- slides and the parking edge -------------------------------------------------------------

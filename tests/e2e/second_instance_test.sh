@@ -22,7 +22,8 @@ e2e_start_app "$dir"
 first=$E2E_APP_PID
 w=$(e2e_wait_window "$first") || { e2e_check "the first window appears" false; e2e_finish; exit 1; }
 sleep 1
-width=$(value_of WIDTH "$(xdotool getwindowgeometry --shell "$w" | tr '\n' ' ')")
+shown_at=$(xdotool getwindowgeometry --shell "$w" | tr '\n' ' ')
+width=$(value_of WIDTH "$shown_at")
 
 # The minimise button (27 pixels wide, left of the maximise button) hides the window to the tray.
 xdotool mousemove --window "$w" $((width - 85)) 10
@@ -39,6 +40,8 @@ e2e_check "the second start ends at once" e2e_wait_exit "$second" 5
 w2=$(e2e_wait_window "$first" 5)
 e2e_check "the first instance is shown again" test -n "$w2"
 sleep 0.5
+woken_at=$(xdotool getwindowgeometry --shell "$w2" | tr '\n' ' ')
+e2e_check "the woken window is where it was" test "$(value_of X "$woken_at"),$(value_of Y "$woken_at")" = "$(value_of X "$shown_at"),$(value_of Y "$shown_at")"
 b=$(brightness "$w2")
 e2e_check "the woken window is painted (brightness $b)" test "${b:-0}" -gt 40
 e2e_check "the first instance still runs" kill -0 "$first"
