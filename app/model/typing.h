@@ -70,12 +70,14 @@ std::u16string TypingSoundFile(const SettingsRecord &options, std::u16string_vie
 
 // Backspace without the sound: deletes the selection (narrow test) when there is one; else at
 // column 1 of line 2 or below joins the line to the one above; else removes the character before
-// the cursor. Then keeps the cursor in view.
+// the cursor and moves the cursor one column left. Then keeps the cursor in view. A cursor beyond
+// the line's end has the whole line before it: its last character goes.
 void Backspace(EditorModel &editor);
 
 // Insertion without the sound: deletes the selection, then puts the character in at the cursor
 // and moves the cursor one column right, unless the cursor line already holds 500 or more
-// characters (false: nothing inserted, the caller beeps). Then keeps the cursor in view.
+// characters (false: nothing inserted, the caller beeps). Then keeps the cursor in view. A cursor
+// beyond the line's end types at the end and moves on from its own column.
 bool InsertCharacter(EditorModel &editor, std::u16string_view character);
 
 // Picture1_KeyPress: the main window calls it for every character code that reaches the pad (the
