@@ -124,6 +124,8 @@ void 窗口::SelectChooserPage(bool palette) {
             if (chooserPalette_ || !ChooserOpen_) break;
             std::u16string name = platform::text::FromUtf8(it->path().filename().string());
             if (name == u"." || name == u"..") continue;
+            // plain files only, as a folder listing of files gives them: no folders, no hidden files
+            if (name.front() == u'.' || !it->is_regular_file(ec)) continue;
             std::u16string ext = platform::text::UpperCase(platform::text::Right(name, 3));
             if (ext == u"BMP" || ext == u"JPG" || ext == u"GIF") names.push_back(name);
         }

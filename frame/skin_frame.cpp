@@ -237,11 +237,11 @@ void 窗口::显示(std::int32_t mode) {
             AlphaBlendCopy(dc, 0, 0, W, H, bb, 0, 0, BackgroundBuffer_.Width, BackgroundBuffer_.Height, 40);
         else
             gdi::BitBlt(dc, 0, 0, W, H, bb, 0, 0, gdi::SRCCOPY);
-        // corners and edges
-        TransparentCopy(dc, 0, 0, 3, 3, strip, 0, 114, 3, 3, kKey);
-        TransparentCopy(dc, 0, H - 3, 3, 3, strip, 0, 134, 3, 3, kKey);
-        TransparentCopy(dc, W - 3, 0, 3, 3, strip, 31, 114, 3, 3, kKey);
-        TransparentCopy(dc, W - 3, H - 3, 3, 3, strip, 31, 134, 3, 3, kKey);
+        // corners (plain copies) and edges
+        gdi::BitBlt(dc, 0, 0, 3, 3, strip, 0, 114, gdi::SRCCOPY);
+        gdi::BitBlt(dc, 0, H - 3, 3, 3, strip, 0, 134, gdi::SRCCOPY);
+        gdi::BitBlt(dc, W - 3, 0, 3, 3, strip, 31, 114, gdi::SRCCOPY);
+        gdi::BitBlt(dc, W - 3, H - 3, 3, 3, strip, 31, 134, gdi::SRCCOPY);
         gdi::StretchBlt(dc, 3, 0, W - 6, 2, strip, 3, 114, 1, 2, gdi::SRCCOPY);
         gdi::StretchBlt(dc, 3, H - 2, W - 6, 2, strip, 3, 135, 1, 2, gdi::SRCCOPY);
         gdi::StretchBlt(dc, 0, 3, 2, H - 6, strip, 0, 117, 2, 1, gdi::SRCCOPY);

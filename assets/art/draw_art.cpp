@@ -239,22 +239,24 @@ QImage DrawSkinStrip() {
     const QRgb dark = qRgb(0x6a, 0x7f, 0x98);   // separator shadow
     const QRgb light = qRgb(0xf4, 0xf7, 0xfb);  // separator light
     auto px = [&](int x, int y, QRgb c) { strip.setPixel(x, y, c); };
+    // The corners are copied as they are (no colour key): every pixel is opaque. The outermost
+    // pixel lies outside the window's rounded region.
     // top-left corner (0,114) 3x3
-    px(1, 114, outer); px(2, 114, outer);
+    px(0, 114, outer); px(1, 114, outer); px(2, 114, outer);
     px(0, 115, outer); px(1, 115, inner); px(2, 115, inner);
-    px(0, 116, outer); px(1, 116, inner);
+    px(0, 116, outer); px(1, 116, inner); px(2, 116, inner);
     // top-right corner (31,114)
-    px(31, 114, outer); px(32, 114, outer);
+    px(31, 114, outer); px(32, 114, outer); px(33, 114, outer);
     px(31, 115, inner); px(32, 115, inner); px(33, 115, outer);
-    px(32, 116, inner); px(33, 116, outer);
+    px(31, 116, inner); px(32, 116, inner); px(33, 116, outer);
     // bottom-left corner (0,134)
-    px(0, 134, outer); px(1, 134, inner);
+    px(0, 134, outer); px(1, 134, inner); px(2, 134, inner);
     px(0, 135, outer); px(1, 135, inner); px(2, 135, inner);
-    px(1, 136, outer); px(2, 136, outer);
+    px(0, 136, outer); px(1, 136, outer); px(2, 136, outer);
     // bottom-right corner (31,134)
-    px(32, 134, inner); px(33, 134, outer);
+    px(31, 134, inner); px(32, 134, inner); px(33, 134, outer);
     px(31, 135, inner); px(32, 135, inner); px(33, 135, outer);
-    px(31, 136, outer); px(32, 136, outer);
+    px(31, 136, outer); px(32, 136, outer); px(33, 136, outer);
     // edges
     px(3, 114, outer); px(3, 115, inner);   // top
     px(3, 135, inner); px(3, 136, outer);   // bottom

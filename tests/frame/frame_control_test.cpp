@@ -231,6 +231,32 @@ TEST_F(FramePaint, TitleTipsTextAndSeparators) {
     EXPECT_LT(R(Pixel(200, 299)), 110);
 }
 
+TEST_F(FramePaint, CornersAreWholeUnderTheFinalBlend) {
+    // Each 3 x 3 corner is copied from the strip as it is, every pixel of it, and the whole
+    // frame then gets the background blended over it at 70 % transparency.
+    MakeHost(400, 300);
+    gdi::HBITMAP strip = frame::LoadSkinStrip();
+    const QImage *img = gdi::BitmapImage(strip);
+    ASSERT_TRUE(img);
+    struct Corner {
+        int hostX, hostY, stripX, stripY;
+    } corners[] = {{0, 0, 0, 114}, {397, 0, 31, 114}, {0, 297, 0, 134}, {397, 297, 31, 134}};
+    for (const Corner &c : corners)
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 3; ++x) {
+                QRgb s = img->pixel(c.stripX + x, c.stripY + y);
+                EXPECT_NE(s, qRgb(255, 0, 255)) << "no key colour in a corner";
+                gdi::COLORREF back = gdi::GetPixel(frame_->BackgroundBuffer().hDC, c.hostX + x, c.hostY + y);
+                gdi::COLORREF got = Pixel(c.hostX + x, c.hostY + y);
+                SCOPED_TRACE(testing::Message() << "corner at " << c.hostX << "," << c.hostY << " pixel " << x
+                                                << "," << y);
+                EXPECT_NEAR(R(got), 0.7 * qRed(s) + 0.3 * R(back), 2);
+                EXPECT_NEAR(G(got), 0.7 * qGreen(s) + 0.3 * G(back), 2);
+                EXPECT_NEAR(B(got), 0.7 * qBlue(s) + 0.3 * B(back), 2);
+            }
+    gdi::DeleteObject(strip);
+}
+
 TEST_F(FramePaint, TipsBarOffDrawsNoTipsAndNoSeparator) {
     forms::PropertyBag bag;
     bag.WriteProperty(u"提示栏允许s", false);

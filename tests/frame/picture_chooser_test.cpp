@@ -76,6 +76,9 @@ TEST_F(FrameChooserPanel, CreatesTheFoldersAndListsPicturesOnly) {
     SavePicture("a.JPG", Solid(10, 10, qRgb(1, 2, 3)));
     SavePicture("b.jpeg", Solid(10, 10, qRgb(1, 2, 3)));
     SavePicture("c.gif.png", Solid(10, 10, qRgb(1, 2, 3)));
+    // the listing holds plain files only: no folders, no hidden files
+    QDir().mkpath(PicturePath("d.bmp"));
+    SavePicture(".e.bmp", Solid(10, 10, qRgb(1, 2, 3)));
     OpenChooser();
     EXPECT_EQ(frame_->ChooserEntries(), (std::vector<std::u16string>{u"透明桌面", u"桌面墙纸", u"a.JPG"}));
 }
