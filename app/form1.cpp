@@ -11,11 +11,14 @@
 #include "services/window_ops.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QIcon>
 #include <QMenu>
 #include <QPalette>
 #include <QPushButton>
+#include <QWindow>
 
 #include <cstdlib>
 
@@ -298,7 +301,16 @@ void Form1::Form_KeyDown(std::int16_t &KeyCode, std::int16_t &) {
     SetVisible(true);
     forms::DoEvents();
     // The window system here lets no program take the foreground by a click of its own: the
-    // window is raised and activated directly, then clicked on its caption bar as well.
+    // window is raised and activated directly, then clicked on its caption bar as well. A window
+    // that was hidden can take the focus only once it is on the screen again, so that is awaited
+    // (briefly; a window that is not shown by then is activated all the same).
+    if (QWindow *window = windowHandle()) {
+        QDeadlineTimer deadline(300);
+        while (!window->isExposed() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            if (unloaded_) return;
+        }
+    }
     user::WakeWindow(hWnd());
     ClickCaption();
     IsActive = true;

@@ -636,6 +636,7 @@ TEST_F(DrawFixture, TheCursorLineBandAndTheSkinBlend) {
     const int alpha = 图形操作::AlphaOfTransparency(50);
     for (auto [x, y] : {std::pair{30, 5 * lh + 3}, std::pair{200, 8 * lh + 1}}) {
         const gdi::COLORREF skin = gdi::GetPixel(f.hDC(), x + 4, y + 48);
+        ASSERT_NE(skin, kWhite); // a skin that shows
         const gdi::COLORREF got = gdi::GetPixel(dc, x, y);
         auto blend = [&](int s, int d) { return static_cast<int>(std::lround((s * alpha + d * (255 - alpha)) / 255.0)); };
         EXPECT_NEAR(gdi::GetRValue(got), blend(gdi::GetRValue(skin), 255), 1) << x << "," << y;

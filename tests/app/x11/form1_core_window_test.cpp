@@ -1,0 +1,90 @@
+// The main window on a real X server: the pad takes the keyboard focus after the start, the
+// wake-up of a second start brings a hidden window back onto the screen, and the automatic
+// translucency reaches the window system.
+#include "app/form1.h"
+
+#include "platform/forms/app.h"
+#include "platform/user/user.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+namespace forms = platform::forms;
+namespace user = platform::user;
+
+bool WaitFor(const std::function<bool()> &done, int milliseconds = 3000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+class Form1OnX11 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        QDir().mkpath(dir_.path() + "/runtime");
+        QFile::setPermissions(dir_.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", (dir_.path() + "/runtime").toUtf8());
+        forms::App::SetPathForTesting(dir_.path().toStdU16String() + u"/");
+        软件XP化::AppFolder = dir_.path().toStdU16String() + u"/";
+        form_ = std::make_unique<app::Form1>();
+        form_->EndProcess = [] { FAIL() << "the only instance must not end"; };
+        form_->Show();
+        // The server has no window manager: activate the new window as one would.
+        ASSERT_TRUE(WaitFor([this] { return form_->isVisible(); }));
+        form_->activateWindow();
+        ASSERT_TRUE(WaitFor([this] { return form_->isActiveWindow(); }));
+    }
+    void TearDown() override {
+        form_.reset();
+        forms::App::SetPathForTesting(u"");
+        软件XP化::AppFolder.clear();
+    }
+    QTemporaryDir dir_;
+    std::unique_ptr<app::Form1> form_;
+};
+
+TEST_F(Form1OnX11, ThePadHasTheFocusAfterTheStart) {
+    EXPECT_TRUE(WaitFor([this] { return QApplication::focusWidget() == form_->Picture1; }));
+    EXPECT_TRUE(WaitFor([this] { return form_->IsActive; })); // the activity timer saw the foreground
+}
+
+TEST_F(Form1OnX11, TheWakeUpBringsAHiddenWindowBack) {
+    form_->隐藏Vexilo计算器_Click();
+    ASSERT_TRUE(WaitFor([this] { return !form_->isVisible(); }));
+    form_->IsActive = false;
+    std::int16_t key = 300, shift = 0;
+    form_->Form_KeyDown(key, shift);
+    EXPECT_TRUE(form_->isVisible());
+    EXPECT_TRUE(form_->IsActive);
+    EXPECT_TRUE(form_->windowHandle()->isExposed()); // on the screen before it asks for the focus
+    EXPECT_TRUE(user::IsTopmost(form_->hWnd()));
+}
+
+TEST_F(Form1OnX11, TheAutomaticTranslucencyReachesTheWindow) {
+    form_->Settings.AutoTransparent = true;
+    bool ours = true;
+    form_->ForegroundIsOurs = [&ours] { return ours; };
+    form_->Timer2.SetEnabled(false);
+    form_->Timer2_Timer();
+    ours = false;
+    form_->Timer2_Timer();
+    EXPECT_NEAR(form_->windowOpacity(), 127 / 255.0, 0.01);
+    ours = true;
+    form_->Timer2_Timer();
+    EXPECT_NEAR(form_->windowOpacity(), 1.0, 0.01);
+}
+
+} // namespace
