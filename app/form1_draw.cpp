@@ -72,10 +72,13 @@ struct Painter {
         }
         return s.substr(0, lo);
     }
-    void Outlined(int x, int y, std::u16string_view s, std::int32_t colour, std::int32_t outline) const {
-        s = Visible(x, s);
-        if (s.empty()) return;
+    // A piece already cut to what can show.
+    void Draw(int x, int y, std::u16string_view s, std::int32_t colour, std::int32_t outline) const {
+        if (s.empty() || x >= right) return;
         图形操作::DrawOutlinedText(dc, x, y, s, colour, outline, size, face, bold, italic, underline, strikeout, 0);
+    }
+    void Outlined(int x, int y, std::u16string_view s, std::int32_t colour, std::int32_t outline) const {
+        Draw(x, y, Visible(x, s), colour, outline);
     }
     void Plain(int x, int y, std::u16string_view s) const { Outlined(x, y, s, kExpressionText, kNone); }
     void Selected(int x, int y, std::u16string_view s) const {
@@ -148,14 +151,26 @@ void Form1::StyleSegment(gdi::HDC dc, const std::u16string &segment, int x, int 
         if (prefix[k] < 0) prefix[k] = k == 0 ? 0 : Editor.TextWidth(s.substr(0, k));
         return prefix[k];
     };
+    // The characters that start within the right edge: the fewest whose width reaches past it.
+    std::size_t shown = s.size();
+    if (shown > 8 && x + widthBefore(shown) > paint.right) {
+        std::size_t lo = 1, hi = shown;
+        while (lo < hi) {
+            const std::size_t mid = (lo + hi) / 2;
+            if (x + widthBefore(mid) > paint.right) hi = mid;
+            else lo = mid + 1;
+        }
+        shown = lo;
+    }
+    const std::u16string_view visible = s.substr(0, shown);
     // The colouring works on the narrowed, upper-cased text, which keeps every position.
     std::u16string upper = text::UpperCase(text::NarrowFullWidth(segment));
     const std::size_t e = text::InStr(1, upper, u"=");
     if (e == 0) {
-        paint.Outlined(x, y, s, kExpressionText, kOutline);
+        paint.Draw(x, y, visible, kExpressionText, kOutline);
     } else {
-        paint.Outlined(x, y, Head(s, static_cast<std::int32_t>(e)), kExpressionText, kOutline);
-        paint.Outlined(x + widthBefore(e), y, From(s, static_cast<std::int32_t>(e) + 1), kResultText, kOutline);
+        paint.Draw(x, y, Head(visible, static_cast<std::int32_t>(e)), kExpressionText, kOutline);
+        if (e < shown) paint.Draw(x + widthBefore(e), y, visible.substr(e), kResultText, kOutline);
         upper.resize(e);
     }
     // Later drawings lie over earlier ones: names over operators over the black. Occurrences that
@@ -168,8 +183,8 @@ void Form1::StyleSegment(gdi::HDC dc, const std::u16string &segment, int x, int 
                 if (left >= paint.right) break;
                 const std::size_t end = std::min(s.size(), at - 1 + token.size());
                 if (x + widthBefore(end) + margin < 0) continue;
-                paint.Outlined(left, y, Part(s, static_cast<std::int32_t>(at), static_cast<std::int32_t>(token.size())),
-                               colour, kOutline);
+                paint.Draw(left, y, Part(s, static_cast<std::int32_t>(at), static_cast<std::int32_t>(token.size())),
+                           colour, kOutline);
             }
         }
     };

@@ -583,6 +583,25 @@ TEST_F(DrawFixture, TokensTakeTheirColours) {
     EXPECT_GT(Count(f, 3, w0, w1, kBlue), 0);
 }
 
+TEST_F(DrawFixture, ALongLineScrolledSidewaysKeepsItsColoursToBothEdges) {
+    Form1 &f = Pad();
+    std::u16string line;
+    for (int i = 0; i < 150; ++i) line += u"7+";
+    f.Settings.Lines[1] = line + u"=1050";
+    f.Settings.FirstColumn = 60; // 300 pixels to the right
+    f.显示();
+    const int width = static_cast<int>(f.Picture1->ScaleWidth());
+    const int x0 = 3 - 5 * f.Settings.FirstColumn;
+    int shown = 0;
+    for (int k = 2; k <= 300; k += 2) { // every plus that lies wholly on the surface is blue
+        const int left = x0 + f.Editor.PrefixWidth(1, k - 1), right = x0 + f.Editor.PrefixWidth(1, k);
+        if (left < 0 || right > width) continue;
+        ++shown;
+        EXPECT_GT(Count(f, 1, left, right, kBlue), 0) << "plus " << k / 2 << " at " << left;
+    }
+    EXPECT_GT(shown, 10);
+}
+
 TEST_F(DrawFixture, ASelectionOnOneLineIsWhiteOnBlueAndTheRestStaysPlain) {
     Form1 &f = Pad();
     f.Settings.Lines[2] = u"abcdef";
