@@ -316,6 +316,10 @@ void 窗口::ChooserMouseDown(int Button, float X, float Y) {
 
 void 窗口::ChooserMouseMove(int Button, float X, float Y) {
     if (!ChooserOpen_) return;
+    // 上一页 and 下一页 show a pointing hand
+    bool onPageLabel = !chooserPalette_ && (Inside(LabelRect(1), X, Y) || Inside(LabelRect(2), X, Y));
+    if (onPageLabel) setCursor(Qt::PointingHandCursor);
+    else unsetCursor();
     if (chooserPalette_ && Inside(PaletteRect(), X, Y)) {
         gdi::RECT p = PaletteRect();
         if (auto cell = PaletteCellAt(X - p.left, Y - p.top)) {

@@ -151,6 +151,17 @@ TEST_F(FrameChooserPanel, HoverFrameAndDrag) {
     frame_->ChooserMouseMove(0, 150, 80);
     EXPECT_EQ(frame_->ChooserHighlight().left, 143);
     EXPECT_EQ(frame_->ChooserHighlight().top, 75);
+    // the page labels 上一页 and 下一页 show a pointing hand, the rest of the panel the arrow
+    struct {
+        float x, y;
+        Qt::CursorShape shape;
+    } const pointers[] = {{130, 345, Qt::PointingHandCursor}, {180, 345, Qt::PointingHandCursor},
+                          {50, 345, Qt::ArrowCursor}, {150, 80, Qt::ArrowCursor}};
+    for (const auto &p : pointers) {
+        frame_->ChooserMouseMove(0, p.x, p.y);
+        EXPECT_EQ(frame_->cursor().shape(), p.shape) << p.x << "," << p.y;
+    }
+    frame_->ChooserMouseMove(0, 150, 80);
     int left = frame_->Left(), top = frame_->Top();
     frame_->ChooserMouseDown(1, 62, 20); // on no cell and no control: a drag start
     frame_->ChooserMouseMove(1, 52, 10);
