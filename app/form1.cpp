@@ -41,11 +41,15 @@ constexpr std::u16string_view kToolbarConfig =
 
 constexpr std::int16_t kWakeKeyCode = 300;
 
-QString Q(std::u16string_view s) { return QString::fromStdU16String(std::u16string(s)); }
+QString Q(std::u16string_view s) {
+    return QString::fromStdU16String(std::u16string(s));
+}
 
 } // namespace
 
-Form1 *Form1::Instance() { return g_form1; }
+Form1 *Form1::Instance() {
+    return g_form1;
+}
 
 Form1::Form1() : forms::Form(nullptr) {
     g_form1 = this;
@@ -58,7 +62,8 @@ Form1::Form1() : forms::Form(nullptr) {
     ForegroundIsOurs = [this] { return ForegroundIsOursDefault(); };
     EndProcess = [] { std::_Exit(0); };
     ReportStoreFailure = [this](const std::filesystem::path &file) {
-        const std::u16string text = u"无法保存设置文件：" + QString::fromStdString(file.string()).toStdU16String();
+        const std::u16string text =
+            u"无法保存设置文件：" + QString::fromStdString(file.string()).toStdU16String();
         user::MessageBoxW(hWnd(), text, Caption(), user::MB_OK | user::MB_ICONWARNING);
     };
 
@@ -82,14 +87,18 @@ Form1::~Form1() {
     Timer1.SetEnabled(false);
     Timer2.SetEnabled(false);
     Timer3.SetEnabled(false);
-    if (窗口消息拦截1) 窗口消息拦截1->停止拦截消息();
-    if (栏显图标1) 栏显图标1->Set显示图标(false);
+    if (窗口消息拦截1)
+        窗口消息拦截1->停止拦截消息();
+    if (栏显图标1)
+        栏显图标1->Set显示图标(false);
     Editor.SetScrollBarObserver(nullptr);
     Undo.SetToolbar(nullptr);
     Resize = nullptr;
     GotFocus = nullptr;
-    if (VScroll1) VScroll1->Change = VScroll1->Scroll = nullptr;
-    if (HScroll1) HScroll1->Change = HScroll1->Scroll = nullptr;
+    if (VScroll1)
+        VScroll1->Change = VScroll1->Scroll = nullptr;
+    if (HScroll1)
+        HScroll1->Change = HScroll1->Scroll = nullptr;
     delete 窗口1;
     delete 栏显图标1;
     delete 窗口消息拦截1;
@@ -99,8 +108,10 @@ Form1::~Form1() {
     窗口消息拦截1 = nullptr;
     Picture1 = nullptr;
     Line1 = nullptr;
-    if (Icon().handle) gdi::DeleteObject(Icon().handle);
-    if (g_form1 == this) g_form1 = nullptr;
+    if (Icon().handle)
+        gdi::DeleteObject(Icon().handle);
+    if (g_form1 == this)
+        g_form1 = nullptr;
 }
 
 void Form1::CreateControls() {
@@ -234,13 +245,16 @@ void Form1::Form_Load() {
     // No system caption bar: the frame draws the caption.
     const user::HWND window = hWnd();
     user::SetWindowLongA(window, user::GWL_STYLE,
-                         user::GetWindowLongA(window, user::GWL_STYLE) & ~static_cast<user::LONG_PTR>(user::WS_CAPTION));
+                         user::GetWindowLongA(window, user::GWL_STYLE) &
+                             ~static_cast<user::LONG_PTR>(user::WS_CAPTION));
     user::SetWindowPos(window, user::HWND_TOPMOST, 0, 0, 0, 0, user::SWP_NOMOVE | user::SWP_NOSIZE);
 
     查找重复窗口();
-    if (unloaded_) return; // another instance runs (only reached when EndProcess returns)
+    if (unloaded_)
+        return; // another instance runs (only reached when EndProcess returns)
 
-    const ScreenTwips screen{static_cast<float>(forms::Screen::Width()), static_cast<float>(forms::Screen::Height())};
+    const ScreenTwips screen{static_cast<float>(forms::Screen::Width()),
+                             static_cast<float>(forms::Screen::Height())};
     LoadSettingsFile(SettingsFile(), Settings, screen); // creates, reads, first-run values, clamps
     if (Settings.WindowTransparency > 0)
         services::窗口操作::SetWindowTransparency(window, Settings.WindowTransparency, -1, false);
@@ -252,7 +266,8 @@ void Form1::Form_Load() {
     Move(Settings.WindowLeft, Settings.WindowTop, Settings.WindowWidth, Settings.WindowHeight);
 
     窗口消息拦截1->Set被拦截ID(window);
-    if (!软件XP化::InIde) 窗口消息拦截1->开始拦截消息();
+    if (!软件XP化::InIde)
+        窗口消息拦截1->开始拦截消息();
     窗口消息拦截1->限制窗口大小(0, 0, 300, 150);
 
     菜单设置();
@@ -291,13 +306,15 @@ void Form1::查找重复窗口() {
     case SingleInstance::Outcome::NoAnswer:
         instance_.reset();
         unloaded_ = true;
-        if (EndProcess) EndProcess();
+        if (EndProcess)
+            EndProcess();
         return;
     }
 }
 
 void Form1::Form_KeyDown(std::int16_t &KeyCode, std::int16_t &) {
-    if (KeyCode != kWakeKeyCode) return;
+    if (KeyCode != kWakeKeyCode)
+        return;
     SetVisible(true);
     forms::DoEvents();
     // The window system here lets no program take the foreground by a click of its own: the
@@ -308,7 +325,8 @@ void Form1::Form_KeyDown(std::int16_t &KeyCode, std::int16_t &) {
         QDeadlineTimer deadline(300);
         while (!window->isExposed() && !deadline.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            if (unloaded_) return;
+            if (unloaded_)
+                return;
         }
     }
     user::WakeWindow(hWnd());
@@ -324,10 +342,13 @@ void Form1::ClickCaption() {
 }
 
 void Form1::FocusPad() {
-    if (Picture1 && Picture1->isVisible() && Picture1->isEnabled()) Picture1->setFocus();
+    if (Picture1 && Picture1->isVisible() && Picture1->isEnabled())
+        Picture1->setFocus();
 }
 
-void Form1::Form_GotFocus() { FocusPad(); }
+void Form1::Form_GotFocus() {
+    FocusPad();
+}
 
 void Form1::Timer1_Timer() {
     Timer1.SetEnabled(false);
@@ -341,7 +362,8 @@ void Form1::Form_Unload(std::int16_t &) {
     Timer3.SetEnabled(false);
     栏显图标1->Set显示图标(false);
     if (!Settings.KeepTextOnExit) {
-        for (int i = 1; i <= kPadLines; ++i) Settings.Lines[i].clear();
+        for (int i = 1; i <= kPadLines; ++i)
+            Settings.Lines[i].clear();
         const bool before = SuppressScrollEvents;
         SuppressScrollEvents = true;
         Settings.FirstColumn = 0;
@@ -362,8 +384,10 @@ void Form1::Form_Unload(std::int16_t &) {
     Settings.WindowLeft = static_cast<float>(Left());
     Settings.WindowTop = static_cast<float>(Top());
     const std::filesystem::path file = SettingsFile();
-    if (!StoreSettingsFile(file, Settings) && ReportStoreFailure) ReportStoreFailure(file);
-    if (!软件XP化::InIde) 窗口消息拦截1->停止拦截消息();
+    if (!StoreSettingsFile(file, Settings) && ReportStoreFailure)
+        ReportStoreFailure(file);
+    if (!软件XP化::InIde)
+        窗口消息拦截1->停止拦截消息();
     unloaded_ = true;
     instance_.reset(); // the next start may run at once
     if (AfterUnload) {

@@ -35,7 +35,8 @@ constexpr std::int32_t kNone = -1;
 
 // The first n characters (none for n below 1).
 std::u16string_view Head(std::u16string_view s, std::int32_t n) {
-    if (n <= 0) return {};
+    if (n <= 0)
+        return {};
     return s.substr(0, std::min<std::size_t>(static_cast<std::size_t>(n), s.size()));
 }
 // The characters from the 1-based position on (start below 1 counts as 1).
@@ -45,7 +46,8 @@ std::u16string_view From(std::u16string_view s, std::int32_t start) {
 }
 // length characters from the 1-based position (none for a length below 1).
 std::u16string_view Part(std::u16string_view s, std::int32_t start, std::int32_t length) {
-    if (length <= 0) return {};
+    if (length <= 0)
+        return {};
     return Head(From(s, start), length);
 }
 
@@ -61,21 +63,27 @@ struct Painter {
     int right; // the surface's width plus the margin
 
     std::u16string_view Visible(int x, std::u16string_view s) const {
-        if (x >= right) return {};
-        if (s.size() <= 8 || x + model.TextWidth(s) <= right) return s;
+        if (x >= right)
+            return {};
+        if (s.size() <= 8 || x + model.TextWidth(s) <= right)
+            return s;
         // The fewest characters whose width reaches past the edge: all of them start within it.
         std::size_t lo = 1, hi = s.size();
         while (lo < hi) {
             const std::size_t mid = (lo + hi) / 2;
-            if (x + model.TextWidth(s.substr(0, mid)) > right) hi = mid;
-            else lo = mid + 1;
+            if (x + model.TextWidth(s.substr(0, mid)) > right)
+                hi = mid;
+            else
+                lo = mid + 1;
         }
         return s.substr(0, lo);
     }
     // A piece already cut to what can show.
     void Draw(int x, int y, std::u16string_view s, std::int32_t colour, std::int32_t outline) const {
-        if (s.empty() || x >= right) return;
-        图形操作::DrawOutlinedText(dc, x, y, s, colour, outline, size, face, bold, italic, underline, strikeout, 0);
+        if (s.empty() || x >= right)
+            return;
+        图形操作::DrawOutlinedText(dc, x, y, s, colour, outline, size, face, bold, italic, underline,
+                                   strikeout, 0);
     }
     void Outlined(int x, int y, std::u16string_view s, std::int32_t colour, std::int32_t outline) const {
         Draw(x, y, Visible(x, s), colour, outline);
@@ -83,9 +91,10 @@ struct Painter {
     void Plain(int x, int y, std::u16string_view s) const { Outlined(x, y, s, kExpressionText, kNone); }
     void Selected(int x, int y, std::u16string_view s) const {
         s = Visible(x, s);
-        if (s.empty()) return;
-        图形操作::DrawTextAt(dc, x, y, s, kSelectedText, kSelectionBox, size, face, bold, italic, underline, strikeout,
-                             0);
+        if (s.empty())
+            return;
+        图形操作::DrawTextAt(dc, x, y, s, kSelectedText, kSelectionBox, size, face, bold, italic, underline,
+                             strikeout, 0);
     }
 };
 
@@ -105,7 +114,8 @@ void LineControl::SetLine(int x1, int y1, int x2, int y2) {
     x2_ = x2;
     y2_ = y2;
     // The end point is not drawn, as with the drawing layer's lines.
-    setGeometry(std::min(x1, x2), std::min(y1, y2), std::max(1, std::abs(x2 - x1)), std::max(1, std::abs(y2 - y1)));
+    setGeometry(std::min(x1, x2), std::min(y1, y2), std::max(1, std::abs(x2 - x1)),
+                std::max(1, std::abs(y2 - y1)));
 }
 
 void LineControl::SetBorderColor(gdi::COLORREF colour) {
@@ -120,18 +130,24 @@ void LineControl::paintEvent(QPaintEvent *) {
 
 // ---- the model's measures --------------------------------------------------------------------
 
-double PadMetrics::ScaleWidth() const { return surface_ ? surface_->ScaleWidth() : 0; }
-double PadMetrics::ScaleHeight() const { return surface_ ? surface_->ScaleHeight() : 0; }
+double PadMetrics::ScaleWidth() const {
+    return surface_ ? surface_->ScaleWidth() : 0;
+}
+double PadMetrics::ScaleHeight() const {
+    return surface_ ? surface_->ScaleHeight() : 0;
+}
 
 double PadMetrics::TextWidth(std::u16string_view s) const {
-    if (!surface_ || s.empty()) return 0;
+    if (!surface_ || s.empty())
+        return 0;
     gdi::SIZE size;
     gdi::GetTextExtentPoint32W(surface_->hDC(), s, size);
     return size.cx;
 }
 
 double PadMetrics::TextHeight(std::u16string_view s) const {
-    if (!surface_) return 0;
+    if (!surface_)
+        return 0;
     gdi::SIZE size;
     gdi::GetTextExtentPoint32W(surface_->hDC(), s.empty() ? std::u16string_view(u"A") : s, size);
     return size.cy;
@@ -141,14 +157,21 @@ double PadMetrics::TextHeight(std::u16string_view s) const {
 
 void Form1::StyleSegment(gdi::HDC dc, const std::u16string &segment, int x, int y) {
     const int margin = Editor.Geometry().LineHeight + 2;
-    const Painter paint{dc, static_cast<double>(Settings.EditorFontSize), Settings.EditorFontName,
-                        Settings.EditorFontBold, Settings.EditorFontItalic, Settings.EditorFontUnderline,
-                        Settings.EditorFontStrikethru, Editor, static_cast<int>(Picture1->ScaleWidth()) + margin};
+    const Painter paint{dc,
+                        static_cast<double>(Settings.EditorFontSize),
+                        Settings.EditorFontName,
+                        Settings.EditorFontBold,
+                        Settings.EditorFontItalic,
+                        Settings.EditorFontUnderline,
+                        Settings.EditorFontStrikethru,
+                        Editor,
+                        static_cast<int>(Picture1->ScaleWidth()) + margin};
     const std::u16string_view s = segment;
     // The width of the first k characters, each measured once.
     std::vector<std::int32_t> prefix(s.size() + 1, -1);
     auto widthBefore = [&](std::size_t k) {
-        if (prefix[k] < 0) prefix[k] = k == 0 ? 0 : Editor.TextWidth(s.substr(0, k));
+        if (prefix[k] < 0)
+            prefix[k] = k == 0 ? 0 : Editor.TextWidth(s.substr(0, k));
         return prefix[k];
     };
     // The characters that start within the right edge: the fewest whose width reaches past it.
@@ -157,8 +180,10 @@ void Form1::StyleSegment(gdi::HDC dc, const std::u16string &segment, int x, int 
         std::size_t lo = 1, hi = shown;
         while (lo < hi) {
             const std::size_t mid = (lo + hi) / 2;
-            if (x + widthBefore(mid) > paint.right) hi = mid;
-            else lo = mid + 1;
+            if (x + widthBefore(mid) > paint.right)
+                hi = mid;
+            else
+                lo = mid + 1;
         }
         shown = lo;
     }
@@ -170,20 +195,26 @@ void Form1::StyleSegment(gdi::HDC dc, const std::u16string &segment, int x, int 
         paint.Draw(x, y, visible, kExpressionText, kOutline);
     } else {
         paint.Draw(x, y, Head(visible, static_cast<std::int32_t>(e)), kExpressionText, kOutline);
-        if (e < shown) paint.Draw(x + widthBefore(e), y, visible.substr(e), kResultText, kOutline);
+        if (e < shown)
+            paint.Draw(x + widthBefore(e), y, visible.substr(e), kResultText, kOutline);
         upper.resize(e);
     }
     // Later drawings lie over earlier ones: names over operators over the black. Occurrences that
     // start beyond the right edge, or end before the left one, are not drawn.
     auto colourAll = [&](const std::vector<std::u16string> &tokens, std::int32_t colour) {
         for (const std::u16string &token : tokens) {
-            if (token.empty()) continue;
-            for (std::size_t at = text::InStr(1, upper, token); at != 0; at = text::InStr(at + 1, upper, token)) {
+            if (token.empty())
+                continue;
+            for (std::size_t at = text::InStr(1, upper, token); at != 0;
+                 at = text::InStr(at + 1, upper, token)) {
                 const int left = x + widthBefore(at - 1);
-                if (left >= paint.right) break;
+                if (left >= paint.right)
+                    break;
                 const std::size_t end = std::min(s.size(), at - 1 + token.size());
-                if (x + widthBefore(end) + margin < 0) continue;
-                paint.Draw(left, y, Part(s, static_cast<std::int32_t>(at), static_cast<std::int32_t>(token.size())),
+                if (x + widthBefore(end) + margin < 0)
+                    continue;
+                paint.Draw(left, y,
+                           Part(s, static_cast<std::int32_t>(at), static_cast<std::int32_t>(token.size())),
                            colour, kOutline);
             }
         }
@@ -193,7 +224,8 @@ void Form1::StyleSegment(gdi::HDC dc, const std::u16string &segment, int x, int 
 }
 
 void Form1::显示() {
-    if (!Picture1) return;
+    if (!Picture1)
+        return;
     const EditorGeometry g = Editor.Geometry();
     const gdi::HDC dc = Picture1->hDC();
     const gdi::HDC window = hDC();
@@ -205,15 +237,22 @@ void Form1::显示() {
     Picture1->SetBackColor(static_cast<std::uint32_t>(IsActive ? kActiveBackground : kInactiveBackground));
     图形操作::AlphaBlendCopy(dc, 0, 0, sw, sh, window, 4, 48, sw, sh, transparency);
 
-    const Painter paint{dc, static_cast<double>(Settings.EditorFontSize), Settings.EditorFontName,
-                        Settings.EditorFontBold, Settings.EditorFontItalic, Settings.EditorFontUnderline,
-                        Settings.EditorFontStrikethru, Editor, sw + g.LineHeight + 2};
+    const Painter paint{dc,
+                        static_cast<double>(Settings.EditorFontSize),
+                        Settings.EditorFontName,
+                        Settings.EditorFontBold,
+                        Settings.EditorFontItalic,
+                        Settings.EditorFontUnderline,
+                        Settings.EditorFontStrikethru,
+                        Editor,
+                        sw + g.LineHeight + 2};
     const std::int32_t first = std::clamp<std::int32_t>(Settings.FirstLine, 1, kPadLines);
     const std::int32_t last = std::clamp<std::int32_t>(g.LastVisibleLine, 1, kPadLines);
 
     // The widest visible line decides the horizontal limit.
     std::int32_t widest = Editor.TextWidth(Settings.Lines[first]);
-    for (std::int32_t i = first; i <= last; ++i) widest = std::max(widest, Editor.TextWidth(Settings.Lines[i]));
+    for (std::int32_t i = first; i <= last; ++i)
+        widest = std::max(widest, Editor.TextWidth(Settings.Lines[i]));
 
     const int x0 = 3 - 5 * Settings.FirstColumn;
     const std::int32_t a = Settings.SelStartLine, b = Settings.SelEndLine;
@@ -256,21 +295,25 @@ void Form1::显示() {
         } else {
             segment = line;
         }
-        if (styled && !segment.empty()) StyleSegment(dc, segment, x0 + d, y);
+        if (styled && !segment.empty())
+            StyleSegment(dc, segment, x0 + d, y);
     }
 
     // The horizontal limit follows the widest visible line.
     Editor.SetHScrollMaximum(std::max<std::int32_t>(
         1, static_cast<std::int32_t>(text::RoundHalfEven((widest - g.TextAreaWidth) / 5.0))));
 
-    if (Settings.CursorLine < 1) Settings.CursorLine = 1;
-    if (Settings.CursorColumn < 1) Settings.CursorColumn = 1;
+    if (Settings.CursorLine < 1)
+        Settings.CursorLine = 1;
+    if (Settings.CursorColumn < 1)
+        Settings.CursorColumn = 1;
     const int caretX = Editor.CursorOffset() - 5 * Settings.FirstColumn + 2;
     const int caretY = (Settings.CursorLine - Settings.FirstLine) * g.LineHeight;
     Line1->SetLine(caretX, caretY, caretX, caretY + g.LineHeight);
 
     Picture1->update();
-    if (Picture1->isVisible()) FocusPad();
+    if (Picture1->isVisible())
+        FocusPad();
 }
 
 } // namespace app

@@ -17,7 +17,6 @@
 #include <QPushButton>
 
 #include <cmath>
-#include <unistd.h>
 
 namespace app {
 
@@ -51,14 +50,16 @@ PadLayout LayoutForClientSize(int scaleWidth, int scaleHeight) {
 
 std::vector<int> SlideInPositions(int left) {
     std::vector<int> out;
-    for (long long p = left; p <= kShownLeftTwips; p += kSlideStepTwips) out.push_back(static_cast<int>(p));
+    for (long long p = left; p <= kShownLeftTwips; p += kSlideStepTwips)
+        out.push_back(static_cast<int>(p));
     return out;
 }
 
 std::vector<int> SlideOutPositions(int left, int width) {
     std::vector<int> out;
     const long long target = kParkedStripTwips - static_cast<long long>(width);
-    for (long long p = left; p >= target; p -= kSlideStepTwips) out.push_back(static_cast<int>(p));
+    for (long long p = left; p >= target; p -= kSlideStepTwips)
+        out.push_back(static_cast<int>(p));
     return out;
 }
 
@@ -71,7 +72,8 @@ bool PointerAtParkingEdge(int pointerX, int pointerY, double top, double height,
 
 void Form1::changeEvent(QEvent *event) {
     forms::Form::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange) Form_Resize();
+    if (event->type() == QEvent::WindowStateChange)
+        Form_Resize();
 }
 
 void Form1::Form_Resize() {
@@ -80,17 +82,23 @@ void Form1::Form_Resize() {
         隐藏Vexilo计算器_Click();
         return;
     }
-    if (SuppressScrollEvents) return;
-    if (Width() < kMinimumWidthTwips) SetWidth(kMinimumWidthTwips);
-    if (Height() < kMinimumHeightTwips) SetHeight(kMinimumHeightTwips);
-    const PadLayout layout = LayoutForClientSize(static_cast<int>(ScaleWidth()), static_cast<int>(ScaleHeight()));
+    if (SuppressScrollEvents)
+        return;
+    if (Width() < kMinimumWidthTwips)
+        SetWidth(kMinimumWidthTwips);
+    if (Height() < kMinimumHeightTwips)
+        SetHeight(kMinimumHeightTwips);
+    const PadLayout layout =
+        LayoutForClientSize(static_cast<int>(ScaleWidth()), static_cast<int>(ScaleHeight()));
     auto place = [](QWidget *w, const gdi::RECT &r) {
-        if (w && r.right >= r.left && r.bottom >= r.top) w->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        if (w && r.right >= r.left && r.bottom >= r.top)
+            w->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
     };
     place(Picture1, layout.Picture1);
     place(VScroll1, layout.VScroll1);
     place(HScroll1, layout.HScroll1);
-    if (Command1) Command1->move(layout.Command1.x, layout.Command1.y);
+    if (Command1)
+        Command1->move(layout.Command1.x, layout.Command1.y);
     窗口1->显示();
     显示();
 }
@@ -111,12 +119,14 @@ void Form1::Form_MouseUp(std::int16_t &Button, std::int16_t &Shift, float &X, fl
 
 bool Form1::ForegroundIsOursDefault() const {
     const std::uint32_t foreground = services::读写内存::GetWindowProcessId(user::GetForegroundWindow());
-    const std::uint32_t own = services::读写内存::GetWindowProcessId(user::WindowHandle(const_cast<Form1 *>(this)));
+    const std::uint32_t own =
+        services::读写内存::GetWindowProcessId(user::WindowHandle(const_cast<Form1 *>(this)));
     return foreground != 0 && foreground == own;
 }
 
 void Form1::ShowCaret(bool on) {
-    if (Line1) Line1->SetVisible(on);
+    if (Line1)
+        Line1->SetVisible(on);
 }
 
 void Form1::Timer2_Timer() {
@@ -127,7 +137,8 @@ void Form1::Timer2_Timer() {
             LastCaretToggle = now;
             ShowCaret(!Line1->Visible());
         }
-        if (IsActive) return;
+        if (IsActive)
+            return;
         IsActive = true;
         显示();
         if (Settings.AutoTransparent && Settings.WindowTransparency == 0)
@@ -148,7 +159,8 @@ void Form1::Timer2_Timer() {
     if (!IsActive && Settings.AutoHide) {
         std::int32_t x = 0, y = 0;
         services::模拟鼠标::GetCursorPosition(x, y);
-        if (PointerAtParkingEdge(x, y, Top(), Height(), forms::Screen::TwipsPerPixelY())) 显示Vexilo计算器_Click();
+        if (PointerAtParkingEdge(x, y, Top(), Height(), forms::Screen::TwipsPerPixelY()))
+            显示Vexilo计算器_Click();
     }
 }
 
@@ -156,7 +168,8 @@ void Form1::Timer2_Timer() {
 
 void Form1::显示Vexilo计算器_Click() {
     forms::ReentryGuard guard(inShowOrHide_);
-    if (!guard.entered()) return;
+    if (!guard.entered())
+        return;
     QPointer<Form1> alive(this);
     SetWindowState(0);
     Timer2.SetEnabled(false);
@@ -165,15 +178,19 @@ void Form1::显示Vexilo计算器_Click() {
     SetWindowState(0);
     if (Left() < 0) {
         for (int position : SlideInPositions(static_cast<int>(std::lround(Left())))) {
-            if (WindowState() != 0) break;
+            if (WindowState() != 0)
+                break;
             SetLeft(position);
             kernel::Sleep(10);
             forms::DoEvents();
-            if (!alive || unloaded_) return;
+            if (!alive || unloaded_)
+                return;
         }
-        if (WindowState() == 0) SetLeft(kShownLeftTwips);
+        if (WindowState() == 0)
+            SetLeft(kShownLeftTwips);
         forms::DoEvents();
-        if (!alive || unloaded_) return;
+        if (!alive || unloaded_)
+            return;
         user::WakeWindow(hWnd());
         ClickCaption();
         IsActive = true;
@@ -184,18 +201,21 @@ void Form1::显示Vexilo计算器_Click() {
 
 void Form1::隐藏Vexilo计算器_Click() {
     forms::ReentryGuard guard(inShowOrHide_);
-    if (!guard.entered()) return;
+    if (!guard.entered())
+        return;
     QPointer<Form1> alive(this);
     Timer2.SetEnabled(false);
     if (Settings.AutoHide) {
         SetWindowState(0);
         const int width = static_cast<int>(std::lround(Width()));
         for (int position : SlideOutPositions(static_cast<int>(std::lround(Left())), width)) {
-            if (WindowState() != 0) break;
+            if (WindowState() != 0)
+                break;
             SetLeft(position);
             kernel::Sleep(10);
             forms::DoEvents();
-            if (!alive || unloaded_) return;
+            if (!alive || unloaded_)
+                return;
         }
         SetLeft(kParkedStripTwips - width);
     } else {
@@ -216,12 +236,15 @@ void Form1::栏显图标1_MouseUp(std::int16_t Button, std::int32_t) {
     if (Button == 2) {
         QPointer<Form1> alive(this);
         菜单->exec(QCursor::pos());
-        if (alive && !unloaded_ && Loaded()) Timer2.SetEnabled(true);
+        if (alive && !unloaded_ && Loaded())
+            Timer2.SetEnabled(true);
         return;
     }
     if (Button == 1) {
-        if (Left() >= 0 && Visible()) 隐藏Vexilo计算器_Click();
-        else 显示Vexilo计算器_Click();
+        if (Left() >= 0 && Visible())
+            隐藏Vexilo计算器_Click();
+        else
+            显示Vexilo计算器_Click();
         return;
     }
     Timer2.SetEnabled(true);
@@ -249,7 +272,8 @@ void Form1::窗口1_窗口改变(bool &开始) {
 
 void Form1::窗口消息拦截1_滚轮动作(std::int16_t, bool 向上滚, std::int32_t, std::int32_t) {
     if (向上滚) {
-        if (VScroll1->Value() != 1) VScroll1->SetValue(VScroll1->Value() - 1);
+        if (VScroll1->Value() != 1)
+            VScroll1->SetValue(VScroll1->Value() - 1);
     } else if (VScroll1->Value() < VScroll1->Max()) {
         VScroll1->SetValue(VScroll1->Value() + 1);
     }
@@ -273,7 +297,8 @@ void Form1::HScroll1_Change() {
 
 void Form1::ScrollBarChanged(ScrollBarId bar, const ScrollBarState &state) {
     ScrollBar *target = bar == ScrollBarId::Vertical ? VScroll1 : HScroll1;
-    if (!target) return;
+    if (!target)
+        return;
     target->SetMin(state.Minimum);
     target->SetMax(state.Maximum);
     target->SetValue(state.Value);
@@ -282,13 +307,15 @@ void Form1::ScrollBarChanged(ScrollBarId bar, const ScrollBarState &state) {
 // ---- the undo ring's toolbar items -----------------------------------------------------------------
 
 void Form1::SetUndoEnabled(bool enabled) {
-    if (!窗口1) return;
+    if (!窗口1)
+        return;
     窗口1->工具列ID(4);
     窗口1->工具栏有效(enabled);
 }
 
 void Form1::SetRedoEnabled(bool enabled) {
-    if (!窗口1) return;
+    if (!窗口1)
+        return;
     窗口1->工具列ID(5);
     窗口1->工具栏有效(enabled);
 }

@@ -29,13 +29,14 @@ namespace {
 // its start to the main window's first paint on standard error and ends right after that paint,
 // without unloading (the start-up measurement of the calculator's benchmarks).
 class FirstPaintProbe : public QObject {
-public:
+  public:
     explicit FirstPaintProbe(std::chrono::steady_clock::time_point start) : start_(start) {}
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (event->type() == QEvent::Paint && !done_) {
             done_ = true;
             QTimer::singleShot(0, watched, [this] {
-                const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_);
+                const auto ms =
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_);
                 std::fprintf(stderr, "first paint after %.1f ms\n", ms.count());
                 std::fflush(stderr);
                 std::_Exit(0);
@@ -44,7 +45,7 @@ public:
         return false;
     }
 
-private:
+  private:
     std::chrono::steady_clock::time_point start_;
     bool done_ = false;
 };
@@ -56,13 +57,15 @@ int g_endPipe[2] = {-1, -1};
 
 void OnEndSignal(int) {
     const char c = 1;
-    if (g_endPipe[1] >= 0) (void)!write(g_endPipe[1], &c, 1);
+    if (g_endPipe[1] >= 0)
+        (void)!write(g_endPipe[1], &c, 1);
 }
 
 bool AnyWindowOpen() {
     for (QWidget *w : QApplication::topLevelWidgets()) {
         const Qt::WindowType type = w->windowType();
-        if (w->isVisible() && (type == Qt::Window || type == Qt::Dialog)) return true;
+        if (w->isVisible() && (type == Qt::Window || type == Qt::Dialog))
+            return true;
     }
     return false;
 }
@@ -72,7 +75,8 @@ bool AnyWindowOpen() {
 // The themed look of the standard controls (buttons, scroll bars, menus): the toolkit's own
 // style, the same on every desktop. Always succeeds here.
 bool EnableXpStyle() {
-    if (QStyle *style = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(style);
+    if (QStyle *style = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(style);
     return true;
 }
 
@@ -82,23 +86,28 @@ int Main(int argc, char **argv) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     AppFolder = platform::kernel::ProgramFolder();
-    if (AppFolder.empty() || AppFolder.back() != u'/') AppFolder += u'/';
+    if (AppFolder.empty() || AppFolder.back() != u'/')
+        AppFolder += u'/';
     EnableXpStyle();
     InIde = false;
 
     app::Form1 form;
     FirstPaintProbe probe(start);
-    if (std::getenv("VEXILO_EXIT_AFTER_FIRST_PAINT")) form.installEventFilter(&probe);
+    if (std::getenv("VEXILO_EXIT_AFTER_FIRST_PAINT"))
+        form.installEventFilter(&probe);
 
     // Once the main window has unloaded, the process ends as soon as no window is left open.
     QTimer lastWindow;
     lastWindow.setInterval(100);
     QObject::connect(&lastWindow, &QTimer::timeout, &application, [] {
-        if (!AnyWindowOpen()) QApplication::quit();
+        if (!AnyWindowOpen())
+            QApplication::quit();
     });
     form.AfterUnload = [&lastWindow] {
-        if (AnyWindowOpen()) lastWindow.start();
-        else QTimer::singleShot(0, qApp, [] { QApplication::quit(); });
+        if (AnyWindowOpen())
+            lastWindow.start();
+        else
+            QTimer::singleShot(0, qApp, [] { QApplication::quit(); });
     };
 
     std::unique_ptr<QSocketNotifier> endNotifier;
@@ -108,21 +117,27 @@ int Main(int argc, char **argv) {
             char buffer[16];
             while (read(g_endPipe[0], buffer, sizeof buffer) > 0) {
             }
-            if (form.Loaded() && !form.Unloaded()) form.Unload();
-            else QApplication::quit();
+            if (form.Loaded() && !form.Unloaded())
+                form.Unload();
+            else
+                QApplication::quit();
         });
         struct sigaction action {};
         action.sa_handler = OnEndSignal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
-        for (int signal : {SIGTERM, SIGHUP, SIGINT}) sigaction(signal, &action, nullptr);
+        for (int signal : {SIGTERM, SIGHUP, SIGINT})
+            sigaction(signal, &action, nullptr);
     }
 
     form.Show();
-    if (form.Unloaded()) return 0;
+    if (form.Unloaded())
+        return 0;
     return application.exec();
 }
 
 } // namespace 软件XP化
 
-int main(int argc, char **argv) { return 软件XP化::Main(argc, argv); }
+int main(int argc, char **argv) {
+    return 软件XP化::Main(argc, argv);
+}

@@ -14,8 +14,14 @@ ScrollBar::ScrollBar(Qt::Orientation orientation, QWidget *parent) : QScrollBar(
     });
 }
 
-void ScrollBar::SetMin(std::int32_t v) { setMinimum(v); }
-void ScrollBar::SetMax(std::int32_t v) { setMaximum(v); }
-void ScrollBar::SetValue(std::int32_t v) { setValue(v); }
+void ScrollBar::SetMin(std::int32_t v) {
+    setMinimum(v);
+}
+void ScrollBar::SetMax(std::int32_t v) {
+    setMaximum(v);
+}
+void ScrollBar::SetValue(std::int32_t v) {
+    setValue(v);
+}
 
 } // namespace app

@@ -11,7 +11,7 @@
 namespace app {
 
 class ScrollBar : public QScrollBar {
-public:
+  public:
     ScrollBar(Qt::Orientation orientation, QWidget *parent);
 
     std::int32_t Min() const { return minimum(); }

@@ -22,7 +22,8 @@ constexpr char kWakeMessage[] = "wake\n";
 // user and grants nothing to group or others.
 bool PrivateFolder(const QByteArray &path) {
     struct stat st {};
-    if (lstat(path.constData(), &st) != 0) return false;
+    if (lstat(path.constData(), &st) != 0)
+        return false;
     return S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0;
 }
 
@@ -30,12 +31,14 @@ bool PrivateFolder(const QByteArray &path) {
 
 QString SingleInstance::RuntimeFolder() {
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && PrivateFolder(runtime)) return QFile::decodeName(runtime);
+    if (!runtime.isEmpty() && PrivateFolder(runtime))
+        return QFile::decodeName(runtime);
     // No runtime folder: a private folder in the user's own cache folder.
     QByteArray base = qgetenv("XDG_CACHE_HOME");
     if (base.isEmpty() || base.at(0) != '/') {
         const QByteArray home = qgetenv("HOME");
-        if (home.isEmpty()) return {};
+        if (home.isEmpty())
+            return {};
         base = home + "/.cache";
     }
     const QByteArray folder = base + "/vexilo-run";
@@ -46,7 +49,8 @@ QString SingleInstance::RuntimeFolder() {
 
 SingleInstance::SingleInstance(const QString &key) {
     const QString folder = RuntimeFolder();
-    if (folder.isEmpty()) return;
+    if (folder.isEmpty())
+        return;
     const QByteArray digest =
         QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
     const QString stem = folder + "/vexilo-" + QString::fromLatin1(digest);
@@ -55,7 +59,8 @@ SingleInstance::SingleInstance(const QString &key) {
 }
 
 SingleInstance::~SingleInstance() {
-    if (server_) server_->close();
+    if (server_)
+        server_->close();
     // The lock file goes with lock_ (only when this process holds it).
 }
 
@@ -64,7 +69,8 @@ bool SingleInstance::Listen() {
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     // The lock is ours, so a socket file left here belongs to a run that ended.
     QLocalServer::removeServer(socketPath_);
-    if (!server_->listen(socketPath_)) return false;
+    if (!server_->listen(socketPath_))
+        return false;
     connect(server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *peer = server_->nextPendingConnection()) {
             connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
@@ -76,7 +82,8 @@ bool SingleInstance::Listen() {
                     }
                 }
                 // A start sends one short line; anything longer is not ours to keep.
-                if (peer->bytesAvailable() > 64) peer->abort();
+                if (peer->bytesAvailable() > 64)
+                    peer->abort();
             });
         }
     });
@@ -86,7 +93,8 @@ bool SingleInstance::Listen() {
 bool SingleInstance::SendWake(int timeoutMilliseconds) {
     QLocalSocket socket;
     socket.connectToServer(socketPath_);
-    if (!socket.waitForConnected(timeoutMilliseconds)) return false;
+    if (!socket.waitForConnected(timeoutMilliseconds))
+        return false;
     socket.write(kWakeMessage);
     const bool sent = socket.waitForBytesWritten(timeoutMilliseconds);
     socket.disconnectFromServer();
@@ -94,13 +102,15 @@ bool SingleInstance::SendWake(int timeoutMilliseconds) {
 }
 
 SingleInstance::Outcome SingleInstance::Claim(int waitMilliseconds) {
-    if (lockPath_.isEmpty()) return Outcome::Unavailable;
+    if (lockPath_.isEmpty())
+        return Outcome::Unavailable;
     lock_ = std::make_unique<QLockFile>(lockPath_);
     // Only a lock whose process has ended counts as stale, however old it is.
     lock_->setStaleLockTime(0);
     QDeadlineTimer deadline(waitMilliseconds);
     for (;;) {
-        if (lock_->tryLock(0)) return Listen() ? Outcome::First : Outcome::Unavailable;
+        if (lock_->tryLock(0))
+            return Listen() ? Outcome::First : Outcome::Unavailable;
         if (lock_->error() != QLockFile::LockFailedError) {
             lock_.reset();
             return Outcome::Unavailable;

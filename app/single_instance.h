@@ -16,7 +16,7 @@ class QLockFile;
 namespace app {
 
 class SingleInstance : public QObject {
-public:
+  public:
     // key: what makes instances the same one (the program folder).
     explicit SingleInstance(const QString &key);
     ~SingleInstance() override;
@@ -39,7 +39,7 @@ public:
     QString LockPath() const { return lockPath_; }
     QString SocketPath() const { return socketPath_; }
 
-private:
+  private:
     bool Listen();
     bool SendWake(int timeoutMilliseconds);
 

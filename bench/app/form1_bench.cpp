@@ -42,7 +42,9 @@ QApplication &Application() {
 // One expression line of about 240 characters with operators, names and a result.
 std::u16string LongLine(int i) {
     std::u16string line;
-    while (line.size() < 220) line += u"12345.678+sin(30)*Sqr(" + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) + u")-pi/7^2×";
+    while (line.size() < 220)
+        line += u"12345.678+sin(30)*Sqr(" + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) +
+                u")-pi/7^2×";
     return line + u"=98765.4321";
 }
 
@@ -61,12 +63,14 @@ void Repaint(benchmark::State &state, std::u16string (*lineOf)(int)) {
     form->Timer2.SetEnabled(false);
     form->Move(form->Left(), form->Top(), 800 * 15, 600 * 15);
     QCoreApplication::processEvents();
-    for (int i = 1; i <= app::kPadLines; ++i) form->Settings.Lines[i] = lineOf(i);
+    for (int i = 1; i <= app::kPadLines; ++i)
+        form->Settings.Lines[i] = lineOf(i);
     form->Settings.CursorLine = 5;
     form->Settings.Select(3, 8, 40, 9);
     form->IsActive = true;
     form->显示();
-    for (auto _ : state) form->显示();
+    for (auto _ : state)
+        form->显示();
     state.counters["visible_lines"] = form->Editor.Geometry().VisibleLines;
     state.counters["line_chars"] = static_cast<double>(form->Settings.Lines[1].size());
     form.reset();
@@ -74,12 +78,18 @@ void Repaint(benchmark::State &state, std::u16string (*lineOf)(int)) {
     软件XP化::AppFolder.clear();
 }
 
-void BM_PadFullRepaint(benchmark::State &state) { Repaint(state, LongLine); }
+void BM_PadFullRepaint(benchmark::State &state) {
+    Repaint(state, LongLine);
+}
 BENCHMARK(BM_PadFullRepaint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The same window on a pad of short lines, as a calculation is usually written.
-std::u16string ShortLine(int i) { return u"12+sin" + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) + u"0=12.5"; }
-void BM_PadFullRepaintShortLines(benchmark::State &state) { Repaint(state, ShortLine); }
+std::u16string ShortLine(int i) {
+    return u"12+sin" + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) + u"0=12.5";
+}
+void BM_PadFullRepaintShortLines(benchmark::State &state) {
+    Repaint(state, ShortLine);
+}
 BENCHMARK(BM_PadFullRepaintShortLines)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // The real program, started in a copy of the run folder, ending itself after its first paint.
@@ -109,10 +119,12 @@ void BM_StartupToFirstPaint(benchmark::State &state) {
         wait4(pid, &status, 0, &usage);
         const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) failed = true;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            failed = true;
         peakKb = std::max(peakKb, static_cast<double>(usage.ru_maxrss));
     }
-    if (failed) state.SkipWithError("the program did not end after its first paint");
+    if (failed)
+        state.SkipWithError("the program did not end after its first paint");
     state.counters["peak_rss_MB"] = peakKb / 1024.0;
 }
 BENCHMARK(BM_StartupToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -131,7 +143,8 @@ void BM_PadOutlinedCharacter(benchmark::State &state) {
     gdi::HBITMAP old = gdi::SelectObject(dc, bitmap);
     gdi::SetBkMode(dc, gdi::TRANSPARENT);
     for (auto _ : state)
-        图形操作::DrawOutlinedText(dc, 10, 5, u"+", 0xFF0000, 0xFFFFFF, 14, u"宋体", true, false, false, false, 0);
+        图形操作::DrawOutlinedText(dc, 10, 5, u"+", 0xFF0000, 0xFFFFFF, 14, u"宋体", true, false, false,
+                                   false, 0);
     gdi::SelectObject(dc, old);
     gdi::DeleteObject(bitmap);
     gdi::DeleteDC(dc);
@@ -158,7 +171,8 @@ void BM_PadTextOutCharacter(benchmark::State &state) {
     gdi::HBITMAP old = gdi::SelectObject(dc, bitmap);
     gdi::SetBkMode(dc, gdi::TRANSPARENT);
     图形操作::FontPair fonts = 图形操作::SelectNewFont(dc, 14, u"宋体", true, false, false, false, 0);
-    for (auto _ : state) gdi::TextOutA(dc, 10, 5, "+");
+    for (auto _ : state)
+        gdi::TextOutA(dc, 10, 5, "+");
     图形操作::RestoreFont(dc, fonts);
     gdi::SelectObject(dc, old);
     gdi::DeleteObject(bitmap);

@@ -38,16 +38,18 @@ using app::Form1;
 constexpr int kTwips = 15; // twips per pixel of the headless screen
 
 void Pump(int times = 3) {
-    for (int i = 0; i < times; ++i) QCoreApplication::processEvents();
+    for (int i = 0; i < times; ++i)
+        QCoreApplication::processEvents();
 }
 
 // A program folder of its own, with its own runtime folder for the single-instance lock.
 class Form1Fixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         ASSERT_TRUE(QDir().mkpath(dir_.path() + "/runtime"));
-        QFile::setPermissions(dir_.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(dir_.path() + "/runtime",
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         folder_ = dir_.path().toStdU16String() + u"/";
         forms::App::SetPathForTesting(folder_);
         软件XP化::AppFolder = folder_;
@@ -70,7 +72,8 @@ protected:
         f.EndProcess = [this] { ++ended_; };
         f.ForegroundIsOurs = [this] { return foreground_; };
         f.ReportStoreFailure = [this](const std::filesystem::path &) { ++storeFailures_; };
-        if (beforeShow) beforeShow(f);
+        if (beforeShow)
+            beforeShow(f);
         f.Show();
         f.Timer2.SetEnabled(false);
         Pump();
@@ -79,9 +82,11 @@ protected:
     QString SettingsPath() const { return dir_.path() + "/计算器.设"; }
     app::SettingsRecord StoredRecord() const {
         QFile file(SettingsPath());
-        if (!file.open(QIODevice::ReadOnly)) return {};
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
         const QByteArray bytes = file.readAll();
-        return app::DecodeSettings(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        return app::DecodeSettings(
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     }
 
     QTemporaryDir dir_;
@@ -122,7 +127,8 @@ TEST_F(Form1Fixture, FirstStartCreatesTheSettingsAndSetsUpTheWindow) {
     EXPECT_EQ(f.Tokens.OperatorTokens.size(), 29u);
     // The frame's toolbar: eleven items, undo and redo disabled.
     EXPECT_EQ(f.窗口1->工具列总数(), 11);
-    EXPECT_NE(f.窗口1->工具列配置().find(u"95,45,0,0,0,撤消当前输入|141,43,0,0,0,重做修改"), std::u16string::npos);
+    EXPECT_NE(f.窗口1->工具列配置().find(u"95,45,0,0,0,撤消当前输入|141,43,0,0,0,重做修改"),
+              std::u16string::npos);
     EXPECT_FALSE(f.SuppressScrollEvents);
     EXPECT_FALSE(f.Command1->isVisibleTo(&f));
     EXPECT_EQ(ended_, 0);
@@ -233,7 +239,8 @@ TEST_F(Form1Fixture, ASecondStartWakesTheFirstAndEndsWithoutTouchingTheSettings)
     EXPECT_TRUE(second.Unloaded());
     EXPECT_EQ(second.Settings.EditorFontName, u""); // it never read the settings file
 
-    for (int i = 0; i < 50 && !first.Visible(); ++i) Pump();
+    for (int i = 0; i < 50 && !first.Visible(); ++i)
+        Pump();
     EXPECT_TRUE(first.Visible());
     EXPECT_TRUE(first.IsActive);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -277,9 +284,10 @@ TEST_F(Form1Fixture, AStaleLockOfAnEndedRunDoesNotBlockAStart) {
 
 TEST(SingleInstanceFolder, ARuntimeFolderOpenToOthersIsNotUsed) {
     QTemporaryDir dir;
-    const QByteArray old = qgetenv("XDG_RUNTIME_DIR"), home = qgetenv("HOME"), cache = qgetenv("XDG_CACHE_HOME");
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
-                                          QFile::WriteOther | QFile::ExeOther);
+    const QByteArray old = qgetenv("XDG_RUNTIME_DIR"), home = qgetenv("HOME"),
+                     cache = qgetenv("XDG_CACHE_HOME");
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
     qputenv("XDG_RUNTIME_DIR", dir.path().toUtf8());
     qputenv("HOME", dir.path().toUtf8() + "/home");
     qunsetenv("XDG_CACHE_HOME");
@@ -290,7 +298,8 @@ TEST(SingleInstanceFolder, ARuntimeFolderOpenToOthersIsNotUsed) {
               QFile::Permissions());
     qputenv("XDG_RUNTIME_DIR", old);
     qputenv("HOME", home);
-    if (!cache.isEmpty()) qputenv("XDG_CACHE_HOME", cache);
+    if (!cache.isEmpty())
+        qputenv("XDG_CACHE_HOME", cache);
 }
 
 // ---- layout ----------------------------------------------------------------------------------
@@ -308,9 +317,11 @@ TEST_F(Form1Fixture, ResizingPlacesTheControlsAndKeepsTheMinimumSize) {
     Form1 &f = Start();
     f.Move(f.Left(), f.Top(), 600 * kTwips, 400 * kTwips);
     Pump();
-    const app::PadLayout l = app::LayoutForClientSize(static_cast<int>(f.ScaleWidth()), static_cast<int>(f.ScaleHeight()));
-    EXPECT_EQ(f.Picture1->geometry(), QRect(l.Picture1.left, l.Picture1.top, l.Picture1.right - l.Picture1.left,
-                                            l.Picture1.bottom - l.Picture1.top));
+    const app::PadLayout l =
+        app::LayoutForClientSize(static_cast<int>(f.ScaleWidth()), static_cast<int>(f.ScaleHeight()));
+    EXPECT_EQ(f.Picture1->geometry(),
+              QRect(l.Picture1.left, l.Picture1.top, l.Picture1.right - l.Picture1.left,
+                    l.Picture1.bottom - l.Picture1.top));
     EXPECT_EQ(f.VScroll1->geometry().x(), l.VScroll1.left);
     EXPECT_EQ(f.VScroll1->width(), 18);
     EXPECT_EQ(f.HScroll1->geometry().y(), l.HScroll1.top);
@@ -362,10 +373,11 @@ TEST_F(Form1Fixture, MinimisingHidesTheWindowToTheTray) {
 // ---- slides and the parking edge -------------------------------------------------------------
 
 TEST(Form1Slides, PositionsOfTheSlidesAndTheEdgeTest) {
-    EXPECT_EQ(app::SlideOutPositions(3000, 6150), (std::vector<int>{3000, 2250, 1500, 750, 0, -750, -1500, -2250,
-                                                                    -3000, -3750, -4500, -5250, -6000}));
-    EXPECT_EQ(app::SlideInPositions(-6090), (std::vector<int>{-6090, -5340, -4590, -3840, -3090, -2340, -1590,
-                                                             -840, -90}));
+    EXPECT_EQ(
+        app::SlideOutPositions(3000, 6150),
+        (std::vector<int>{3000, 2250, 1500, 750, 0, -750, -1500, -2250, -3000, -3750, -4500, -5250, -6000}));
+    EXPECT_EQ(app::SlideInPositions(-6090),
+              (std::vector<int>{-6090, -5340, -4590, -3840, -3090, -2340, -1590, -840, -90}));
     EXPECT_EQ(app::SlideInPositions(150), (std::vector<int>{150}));
     EXPECT_TRUE(app::SlideInPositions(151).empty());
     EXPECT_TRUE(app::SlideOutPositions(-6091, 6150).empty());
@@ -374,9 +386,9 @@ TEST(Form1Slides, PositionsOfTheSlidesAndTheEdgeTest) {
         int x, y;
         bool hit;
     } cases[] = {
-        {0, 100, true},   {4, 100, true},    {5, 100, false},  // within 5 pixels of the edge
-        {0, 60, false},   {0, 61, true},                       // strictly below the top (900 twips)
-        {0, 259, true},   {0, 260, false},                     // strictly above the bottom (3900)
+        {0, 100, true}, {4, 100, true},  {5, 100, false}, // within 5 pixels of the edge
+        {0, 60, false}, {0, 61, true},                    // strictly below the top (900 twips)
+        {0, 259, true}, {0, 260, false},                  // strictly above the bottom (3900)
     };
     for (const Case &c : cases)
         EXPECT_EQ(app::PointerAtParkingEdge(c.x, c.y, 900, 3000, 15), c.hit) << c.x << "," << c.y;
@@ -418,7 +430,8 @@ TEST_F(Form1Fixture, TrayClicksHideAndShowAndTheMenuRestartsTheTimer) {
 
     // The tray menu: its items in order, then dismissed.
     QStringList names;
-    for (QAction *a : f.菜单->actions()) names << (a->isSeparator() ? QString("-") : a->text());
+    for (QAction *a : f.菜单->actions())
+        names << (a->isSeparator() ? QString("-") : a->text());
     EXPECT_EQ(names, (QStringList{"显示Vexilo计算器", "隐藏Vexilo计算器", "-", "关闭Vexilo计算器"}));
     QTimer::singleShot(50, f.菜单, [&f] { f.菜单->close(); });
     f.栏显图标1_MouseUp(2, 0);
@@ -449,7 +462,7 @@ TEST_F(Form1Fixture, TheCaretBlinksEvery700MillisecondsAcrossTheTickWrap) {
         kernel::DWORD last, now;
         bool toggles;
     } steps[] = {
-        {1000, 1700, false},              // exactly 700: not yet
+        {1000, 1700, false}, // exactly 700: not yet
         {1000, 1701, true},
         {0x7FFFFF00u, 0x800001C0u, true}, // across 2^31
         {0xFFFFFF00u, 0x000001C0u, true}, // across the wrap to 0
@@ -471,7 +484,8 @@ TEST_F(Form1Fixture, ActiveAndInactiveColoursAndTheAutomaticTranslucency) {
     f.Settings.EditorTransparency = 100; // no skin over the background
     f.IsActive = false;
     f.显示();
-    const int x = static_cast<int>(f.Picture1->ScaleWidth()) - 5, y = static_cast<int>(f.Picture1->ScaleHeight()) - 5;
+    const int x = static_cast<int>(f.Picture1->ScaleWidth()) - 5,
+              y = static_cast<int>(f.Picture1->ScaleHeight()) - 5;
     EXPECT_EQ(gdi::GetPixel(f.Picture1->hDC(), x, y), 0xE0E0E0u);
 
     f.Timer2_Timer(); // the program comes to the front: white
@@ -504,7 +518,8 @@ TEST_F(Form1Fixture, ActiveAndInactiveColoursAndTheAutomaticTranslucency) {
 
 TEST_F(Form1Fixture, TheWheelScrollsOneLineWithinTheBar) {
     Form1 &f = Start();
-    for (int i = 1; i <= 40; ++i) f.Settings.Lines[i] = u"line";
+    for (int i = 1; i <= 40; ++i)
+        f.Settings.Lines[i] = u"line";
     f.计算最大垂直滚动条();
     const int maximum = f.VScroll1->Max();
     ASSERT_GT(maximum, 2);
@@ -524,14 +539,15 @@ TEST_F(Form1Fixture, TheWheelScrollsOneLineWithinTheBar) {
 // ---- pixel probes of the drawing -------------------------------------------------------------
 
 class DrawFixture : public Form1Fixture {
-protected:
+  protected:
     Form1 &Pad() {
         Form1 &f = Start();
         f.Move(f.Left(), f.Top(), 600 * kTwips, 400 * kTwips);
         Pump();
         f.Settings.EditorTransparency = 100;
         f.IsActive = false; // grey: a white outline stands out
-        for (int i = 1; i <= app::kPadLines; ++i) f.Settings.Lines[i].clear();
+        for (int i = 1; i <= app::kPadLines; ++i)
+            f.Settings.Lines[i].clear();
         f.Settings.FirstLine = 1;
         f.Settings.FirstColumn = 0;
         f.Settings.CursorLine = 20;
@@ -545,7 +561,8 @@ protected:
         const int top = (line - f.Settings.FirstLine) * lh;
         int n = 0;
         for (int y = top; y < top + lh; ++y)
-            for (int x = x0; x < x1; ++x) n += gdi::GetPixel(f.Picture1->hDC(), x, y) == colour;
+            for (int x = x0; x < x1; ++x)
+                n += gdi::GetPixel(f.Picture1->hDC(), x, y) == colour;
         return n;
     }
     // The columns of the characters [from, to) (1-based) of line i, as drawn with FirstColumn 0.
@@ -586,7 +603,8 @@ TEST_F(DrawFixture, TokensTakeTheirColours) {
 TEST_F(DrawFixture, ALongLineScrolledSidewaysKeepsItsColoursToBothEdges) {
     Form1 &f = Pad();
     std::u16string line;
-    for (int i = 0; i < 150; ++i) line += u"7+";
+    for (int i = 0; i < 150; ++i)
+        line += u"7+";
     f.Settings.Lines[1] = line + u"=1050";
     f.Settings.FirstColumn = 60; // 300 pixels to the right
     f.显示();
@@ -595,7 +613,8 @@ TEST_F(DrawFixture, ALongLineScrolledSidewaysKeepsItsColoursToBothEdges) {
     int shown = 0;
     for (int k = 2; k <= 300; k += 2) { // every plus that lies wholly on the surface is blue
         const int left = x0 + f.Editor.PrefixWidth(1, k - 1), right = x0 + f.Editor.PrefixWidth(1, k);
-        if (left < 0 || right > width) continue;
+        if (left < 0 || right > width)
+            continue;
         ++shown;
         EXPECT_GT(Count(f, 1, left, right, kBlue), 0) << "plus " << k / 2 << " at " << left;
     }
@@ -644,9 +663,9 @@ TEST_F(DrawFixture, TheCursorLineBandAndTheSkinBlend) {
     f.显示();
     const int lh = f.Editor.Geometry().LineHeight;
     const gdi::HDC dc = f.Picture1->hDC();
-    EXPECT_EQ(gdi::GetPixel(dc, 0, lh), gdi::RGB(59, 151, 211));           // the band's border
+    EXPECT_EQ(gdi::GetPixel(dc, 0, lh), gdi::RGB(59, 151, 211));            // the band's border
     EXPECT_EQ(gdi::GetPixel(dc, 50, lh + lh / 2), gdi::RGB(233, 243, 250)); // its fill
-    EXPECT_EQ(gdi::GetPixel(dc, 50, 3 * lh + 2), kGrey);                   // outside it
+    EXPECT_EQ(gdi::GetPixel(dc, 50, 3 * lh + 2), kGrey);                    // outside it
 
     // Half transparent: the window's own surface at (4, 48) lies over the background.
     f.Settings.EditorTransparency = 50;
@@ -657,7 +676,9 @@ TEST_F(DrawFixture, TheCursorLineBandAndTheSkinBlend) {
         const gdi::COLORREF skin = gdi::GetPixel(f.hDC(), x + 4, y + 48);
         ASSERT_NE(skin, kWhite); // a skin that shows
         const gdi::COLORREF got = gdi::GetPixel(dc, x, y);
-        auto blend = [&](int s, int d) { return static_cast<int>(std::lround((s * alpha + d * (255 - alpha)) / 255.0)); };
+        auto blend = [&](int s, int d) {
+            return static_cast<int>(std::lround((s * alpha + d * (255 - alpha)) / 255.0));
+        };
         EXPECT_NEAR(gdi::GetRValue(got), blend(gdi::GetRValue(skin), 255), 1) << x << "," << y;
         EXPECT_NEAR(gdi::GetGValue(got), blend(gdi::GetGValue(skin), 255), 1);
         EXPECT_NEAR(gdi::GetBValue(got), blend(gdi::GetBValue(skin), 255), 1);
@@ -685,7 +706,8 @@ TEST_F(DrawFixture, TheCaretAndTheHorizontalLimit) {
     const int over = f.Editor.TextWidth(f.Settings.Lines[1]) - f.Editor.Geometry().TextAreaWidth;
     EXPECT_EQ(f.HScroll1->Max(), static_cast<int>(platform::text::RoundHalfEven(over / 5.0)));
     // Scrolled to where only short lines are: the limit drops at the next redraw.
-    for (int i = 100; i < 140; ++i) f.Settings.Lines[i] = u"1";
+    for (int i = 100; i < 140; ++i)
+        f.Settings.Lines[i] = u"1";
     f.计算最大垂直滚动条();
     f.VScroll1->SetValue(100);
     EXPECT_EQ(f.Settings.FirstLine, 100);

@@ -26,16 +26,18 @@ namespace user = platform::user;
 bool WaitFor(const std::function<bool()> &done, int milliseconds = 3000) {
     QElapsedTimer clock;
     clock.start();
-    while (!done() && clock.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!done() && clock.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
 }
 
 class Form1OnX11 : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         QDir().mkpath(dir_.path() + "/runtime");
-        QFile::setPermissions(dir_.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(dir_.path() + "/runtime",
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", (dir_.path() + "/runtime").toUtf8());
         forms::App::SetPathForTesting(dir_.path().toStdU16String() + u"/");
         软件XP化::AppFolder = dir_.path().toStdU16String() + u"/";
