@@ -280,6 +280,7 @@ void 窗口::ChooserLabelClick(int index) {
 
 void 窗口::ChooserMouseDown(int Button, float X, float Y) {
     if (!ChooserOpen_) return;
+    chooserPressOn_ = ChooserPressTarget::Control;
     if (Inside(OptionRect(0), X, Y)) {
         if (chooserPalette_) SelectChooserPage(false);
         return;
@@ -292,6 +293,7 @@ void 窗口::ChooserMouseDown(int Button, float X, float Y) {
         if (Inside(LabelRect(1), X, Y)) return ChooserLabelClick(1);
         if (Inside(LabelRect(2), X, Y)) return ChooserLabelClick(2);
         if (Inside(LabelRect(0), X, Y)) return;
+        chooserPressOn_ = ChooserPressTarget::Panel;
         std::int32_t entry =
             ChooserPressEntry(X, Y, ChooserPage_, static_cast<std::int32_t>(ChooserEntries_.size()));
         if (entry >= 0) {
@@ -299,6 +301,7 @@ void 窗口::ChooserMouseDown(int Button, float X, float Y) {
             RepaintPictureChooser();
         }
     } else if (Inside(PaletteRect(), X, Y)) {
+        chooserPressOn_ = ChooserPressTarget::Palette;
         gdi::RECT p = PaletteRect();
         if (auto cell = PaletteCellAt(X - p.left, Y - p.top)) {
             gdi::HDC pal = gdi::CreateCompatibleDC(hDC());
@@ -310,6 +313,8 @@ void 窗口::ChooserMouseDown(int Button, float X, float Y) {
             RepaintPictureChooser();
         }
         return;
+    } else {
+        chooserPressOn_ = ChooserPressTarget::Panel;
     }
     if (Button == 1) chooserPress_ = {static_cast<int>(RoundEven(X)), static_cast<int>(RoundEven(Y))};
 }
@@ -320,7 +325,18 @@ void 窗口::ChooserMouseMove(int Button, float X, float Y) {
     bool onPageLabel = !chooserPalette_ && (Inside(LabelRect(1), X, Y) || Inside(LabelRect(2), X, Y));
     if (onPageLabel) setCursor(Qt::PointingHandCursor);
     else unsetCursor();
-    if (chooserPalette_ && Inside(PaletteRect(), X, Y)) {
+    // The moves go to what is under the pointer, or, while a button is held, to what was pressed.
+    ChooserPressTarget target = chooserPressOn_;
+    if (Button == 0) {
+        target = ChooserPressTarget::Panel;
+        if (chooserPalette_ && Inside(PaletteRect(), X, Y)) target = ChooserPressTarget::Palette;
+        else if (Inside(OptionRect(0), X, Y) || Inside(OptionRect(1), X, Y)) target = ChooserPressTarget::Control;
+        else if (!chooserPalette_ && (onPageLabel || Inside(LabelRect(0), X, Y)))
+            target = ChooserPressTarget::Control;
+    }
+    if (target == ChooserPressTarget::Control) return;
+    if (target == ChooserPressTarget::Palette) {
+        if (!chooserPalette_) return;
         gdi::RECT p = PaletteRect();
         if (auto cell = PaletteCellAt(X - p.left, Y - p.top)) {
             gdi::RECT r{p.left + 17 * cell->column + 1, p.top + 18 * cell->row + 1, 0, 0};

@@ -214,6 +214,9 @@ private:
     std::vector<bool> SavedVisible_;
     int SavedHostWidth_ = 0, SavedHostHeight_ = 0;
     platform::gdi::POINT chooserPress_;
+    // Where the last press on the panel went: while a button is held the moves go there too.
+    enum class ChooserPressTarget { Panel, Palette, Control };
+    ChooserPressTarget chooserPressOn_ = ChooserPressTarget::Panel;
     platform::gdi::RECT shape1_{};
     std::u16string pageCaption_ = u"共1页";
     std::uint64_t chooserFill_ = 0; // counts page fills, so a running fill can see a newer one

@@ -169,6 +169,30 @@ TEST_F(FrameChooserPanel, HoverFrameAndDrag) {
     EXPECT_EQ(frame_->Top(), top - 10);
 }
 
+TEST_F(FrameChooserPanel, MovesWithAButtonHeldGoWhereThePressWent) {
+    MakePictures(4);
+    MakeHost(500, 400);
+    OpenChooser();
+    int left = frame_->Left(), top = frame_->Top();
+    // a press on 下一页 (one page only: nothing) and a move with the button held: no drag
+    frame_->ChooserMouseDown(1, 180, 345);
+    frame_->ChooserMouseMove(1, 170, 300);
+    EXPECT_EQ(frame_->Left(), left);
+    EXPECT_EQ(frame_->Top(), top);
+    // on the palette page a drag started beside the palette goes on over it
+    frame_->SelectChooserPage(true);
+    gdi::RECT p = frame::窗口::PaletteRect();
+    frame_->ChooserMouseDown(1, 130, 20);
+    frame_->ChooserMouseMove(1, 130, p.top + 10.0f);
+    EXPECT_EQ(frame_->Left(), left);
+    EXPECT_EQ(frame_->Top(), top + p.top + 10 - 20);
+    // a press on a swatch and a move off the palette with the button held: no drag
+    int topAfter = frame_->Top();
+    frame_->ChooserMouseDown(1, p.left + 4.0f, p.top + 4.0f);
+    frame_->ChooserMouseMove(1, 130, 20);
+    EXPECT_EQ(frame_->Top(), topAfter);
+}
+
 TEST_F(FrameChooserPanel, TurningThePageDuringTheFillStopsTheOldFill) {
     MakePictures(30);
     MakeHost(500, 400);
