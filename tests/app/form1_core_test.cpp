@@ -115,6 +115,10 @@ TEST_F(Form1Fixture, FirstStartCreatesTheSettingsAndSetsUpTheWindow) {
     EXPECT_TRUE(user::IsTopmost(f.hWnd()));
     EXPECT_TRUE(f.窗口消息拦截1->Intercepting());
     EXPECT_EQ(f.窗口消息拦截1->被拦截ID(), f.hWnd());
+    user::MINMAXINFO limits{};
+    ASSERT_TRUE(user::GetAppliedSizeLimits(f.hWnd(), limits));
+    EXPECT_EQ(limits.ptMinTrackSize.x, 300);
+    EXPECT_EQ(limits.ptMinTrackSize.y, 150);
     EXPECT_TRUE(f.栏显图标1->显示图标());
     EXPECT_EQ(f.栏显图标1->提示(), f.Caption());
     EXPECT_EQ(f.窗口1->窗口名(), f.Caption());
