@@ -4,6 +4,7 @@
 #include "app/single_instance.h"
 #include "platform/forms/app.h"
 #include "platform/kernel/kernel.h"
+#include "platform/shell/shell.h"
 #include "platform/text/vb_runtime.h"
 #include "platform/user/message_box.h"
 #include "platform/user/user.h"
@@ -61,6 +62,7 @@ Form1::Form1() : forms::Form(nullptr) {
 
     ForegroundIsOurs = [this] { return ForegroundIsOursDefault(); };
     EndProcess = [] { std::_Exit(0); };
+    TrayHostAvailable = [] { return platform::shell::TrayAvailable(); };
     ReportStoreFailure = [this](const std::filesystem::path &file) {
         const std::u16string text =
             u"无法保存设置文件：" + QString::fromStdString(file.string()).toStdU16String();

@@ -192,6 +192,9 @@ public:
     std::function<bool()> ForegroundIsOurs;
     // Ends the process at once (default: _Exit(0)); a second instance calls it.
     std::function<void()> EndProcess;
+    // Whether the desktop has a tray to hide the window to (default: asks the shell). Without
+    // one, the hide command and the minimise button minimise the window to the task bar.
+    std::function<bool()> TrayHostAvailable;
     // Called when the settings file could not be written at unload (default: a message box).
     std::function<void(const std::filesystem::path &)> ReportStoreFailure;
     // Called at the end of the unload steps (the start-up module ends the process once no

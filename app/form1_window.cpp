@@ -6,6 +6,7 @@
 
 #include "platform/forms/app.h"
 #include "platform/kernel/kernel.h"
+#include "platform/shell/shell.h"
 #include "platform/user/user.h"
 #include "services/simulated_input.h"
 #include "services/window_ops.h"
@@ -78,6 +79,9 @@ void Form1::changeEvent(QEvent *event) {
 
 void Form1::Form_Resize() {
     if (WindowState() == 1) {
+        // Without a tray to come back from, the window stays minimised on the task bar.
+        if (!TrayHostAvailable || !TrayHostAvailable())
+            return;
         SetWindowState(0);
         隐藏Vexilo计算器_Click();
         return;
@@ -218,8 +222,12 @@ void Form1::隐藏Vexilo计算器_Click() {
                 return;
         }
         SetLeft(kParkedStripTwips - width);
-    } else {
+    } else if (TrayHostAvailable && TrayHostAvailable()) {
         SetVisible(false);
+    } else {
+        // No tray host on this desktop: hidden, the window could not be brought back but by a
+        // second start, so it is minimised to the task bar instead.
+        SetWindowState(1);
     }
     Timer2.SetEnabled(true);
 }

@@ -7,10 +7,13 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QStyleFactory>
 #include <QTimer>
+#include <QTranslator>
 
 #include <chrono>
 #include <csignal>
@@ -84,6 +87,11 @@ int Main(int argc, char **argv) {
     const auto start = std::chrono::steady_clock::now();
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // The toolkit's own texts (the buttons and labels of its dialogs) in Chinese, like the rest.
+    QTranslator toolkitTexts;
+    if (toolkitTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&toolkitTexts);
 
     AppFolder = platform::kernel::ProgramFolder();
     if (AppFolder.empty() || AppFolder.back() != u'/')

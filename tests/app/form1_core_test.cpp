@@ -72,6 +72,7 @@ class Form1Fixture : public ::testing::Test {
         f.EndProcess = [this] { ++ended_; };
         f.ForegroundIsOurs = [this] { return foreground_; };
         f.ReportStoreFailure = [this](const std::filesystem::path &) { ++storeFailures_; };
+        f.TrayHostAvailable = [this] { return tray_; };
         if (beforeShow)
             beforeShow(f);
         f.Show();
@@ -95,6 +96,7 @@ class Form1Fixture : public ::testing::Test {
     std::vector<std::unique_ptr<Form1>> forms_;
     kernel::DWORD now_ = 1000;
     bool foreground_ = true;
+    bool tray_ = true; // a desktop with a tray host
     int ended_ = 0;
     int storeFailures_ = 0;
 };
@@ -372,6 +374,26 @@ TEST_F(Form1Fixture, MinimisingHidesTheWindowToTheTray) {
     EXPECT_EQ(f.WindowState(), 0);
     EXPECT_TRUE(f.Visible());
     EXPECT_EQ(f.Left(), 60 - f.Width());
+}
+
+TEST_F(Form1Fixture, WithoutATrayHostTheWindowIsMinimisedInsteadOfHidden) {
+    tray_ = false;
+    Form1 &f = Start();
+    f.SetWindowState(1); // the minimise button
+    Pump();
+    EXPECT_EQ(f.WindowState(), 1);
+    EXPECT_TRUE(f.Visible());
+    f.SetWindowState(0);
+    f.隐藏Vexilo计算器_Click();
+    Pump();
+    EXPECT_TRUE(f.Visible());
+    EXPECT_EQ(f.WindowState(), 1);
+    EXPECT_TRUE(f.Timer2.Enabled());
+    // A second start's wake-up brings it back to the normal state.
+    std::int16_t wake = 300, shift = 0;
+    f.Form_KeyDown(wake, shift);
+    Pump();
+    EXPECT_EQ(f.WindowState(), 0);
 }
 
 // ---- slides and the parking edge -------------------------------------------------------------

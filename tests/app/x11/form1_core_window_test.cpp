@@ -43,6 +43,7 @@ class Form1OnX11 : public ::testing::Test {
         软件XP化::AppFolder = dir_.path().toStdU16String() + u"/";
         form_ = std::make_unique<app::Form1>();
         form_->EndProcess = [] { FAIL() << "the only instance must not end"; };
+        form_->TrayHostAvailable = [] { return true; }; // hidden to a tray, as on a full desktop
         form_->Show();
         // The server has no window manager: activate the new window as one would.
         ASSERT_TRUE(WaitFor([this] { return form_->isVisible(); }));
