@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QTextDocument>
 
 #include <cmath>
 
@@ -244,8 +245,9 @@ Form2::~Form2() {
 }
 
 std::u16string Form2::Text1Text() const {
+    // The document's own characters: toPlainText would turn a no-break space into a space.
     std::u16string out;
-    for (QChar c : text1_->toPlainText()) {
+    for (QChar c : text1_->document()->toRawText()) {
         if (c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
             out += kCrLf;
         else
@@ -307,10 +309,10 @@ void Form2::Text1_KeyDown(std::int16_t &keyCode, std::int16_t &shift) {
     // The caret as a position in the CR LF text: each line end before it counts two.
     const QTextCursor cursor = text1_->textCursor();
     const int start = cursor.selectionStart();
-    const QString plain = text1_->toPlainText();
+    const QString raw = text1_->document()->toRawText();
     std::size_t caret = static_cast<std::size_t>(start);
-    for (int i = 0; i < start && i < plain.size(); ++i)
-        if (plain.at(i) == u'\n' || plain.at(i) == QChar::LineSeparator)
+    for (int i = 0; i < start && i < raw.size(); ++i)
+        if (raw.at(i) == u'\n' || raw.at(i) == QChar::LineSeparator || raw.at(i) == QChar::ParagraphSeparator)
             ++caret;
     if (EnterConfirms(Text1Text(), caret)) {
         keyCode = 0;

@@ -213,6 +213,15 @@ TEST_F(Form2Window, PastedLineEndsBecomeLines) {
     EXPECT_EQ(U(w.Label2()->text()), u"现有 3 个参数");
 }
 
+TEST_F(Form2Window, ArgumentsKeepEveryCharacterTyped) {
+    // a no-break space, a full-width space and a tab go back as they are
+    Form2 &w = Open(u"DAD,4", u"");
+    w.Text1()->insertPlainText(QString::fromUtf16(u"1\u00a02\r\n\u3000x\t"));
+    EXPECT_EQ(w.Text1Text(), u"1\u00a02\r\n\u3000x\t");
+    w.Command1()->click();
+    EXPECT_EQ(w.Picture1Tag(), u"(1\u00a02,\u3000x\t)");
+}
+
 TEST_F(Form2Window, ConfirmWritesTheNonEmptyLines) {
     Form2 &w = Open(u"DAD,4", u"(3,4)");
     w.SetText1Text(u"3\r\n\r\n4\r\n");
