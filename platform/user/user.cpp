@@ -235,9 +235,19 @@ void InstallFilter(WindowRecord &rec) {
     rec.filterInstalled = true;
 }
 
-// Re-applies window flags, keeping a visible window visible.
+// Re-applies window flags, keeping a visible window visible. The topmost and click-through
+// flags of a window on the screen go straight to its native window (on X11 the window manager
+// is asked to change the state), so the window is not unmapped and shown again for them.
 void SetFlag(QWidget *w, Qt::WindowType flag, bool on) {
     if (w->windowFlags().testFlag(flag) == on) return;
+    const bool inPlace = flag == Qt::WindowStaysOnTopHint || flag == Qt::WindowTransparentForInput;
+    if (inPlace && w->isWindow() && w->isVisible() && w->windowHandle()) {
+        Qt::WindowFlags flags = w->windowFlags();
+        flags.setFlag(flag, on);
+        w->overrideWindowFlags(flags);
+        w->windowHandle()->setFlags(flags);
+        return;
+    }
     const bool visible = w->isVisible();
     w->setWindowFlag(flag, on);
     if (visible) w->show();

@@ -181,7 +181,8 @@ enum SetWindowPosFlag : UINT {
 };
 // Moves, sizes and restacks a top-level window. HWND_TOPMOST / HWND_NOTOPMOST put it into or out
 // of the topmost band (Qt::WindowStaysOnTopHint, _NET_WM_STATE_ABOVE on X11); a visible window
-// stays visible. Without SWP_NOACTIVATE a visible window is raised and activated.
+// stays on the screen where it is (the window manager is asked to change its state). Without
+// SWP_NOACTIVATE a visible window is raised and activated.
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 BOOL IsTopmost(HWND window);
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);

@@ -60,16 +60,76 @@ TEST_F(X11WindowTest, LayeredAlphaSetsTheOpacityProperty) {
     EXPECT_FALSE(cleared.endsWith(QString::number(expected))) << cleared.toStdString();
 }
 
-TEST_F(X11WindowTest, TopmostSetsTheAboveState) {
-    EXPECT_FALSE(Property(window, "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"));
+// Counts the times the window leaves the screen.
+struct HideCounter : QObject {
+    int hides = 0;
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() == QEvent::Hide) ++hides;
+        return false;
+    }
+};
+
+// The topmost switch of a window on the screen, seen from the window manager's side: the
+// window stays mapped where it was, and the manager records the above state.
+void SwitchTopmostAndCheck(QWidget &window, u::HWND h, bool managerRuns) {
+    HideCounter counter;
+    window.installEventFilter(&counter);
+    const QRect where = window.geometry();
     u::SetWindowPos(h, u::HWND_TOPMOST, 0, 0, 0, 0, u::SWP_NOMOVE | u::SWP_NOSIZE);
-    Pump(100);
+    Pump(300);
+    EXPECT_TRUE(u::IsTopmost(h));
+    EXPECT_TRUE(window.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    if (managerRuns) {
+        EXPECT_TRUE(Property(window, "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"))
+            << Property(window, "_NET_WM_STATE").toStdString();
+    }
+    u::SetWindowPos(h, u::HWND_NOTOPMOST, 0, 0, 0, 0, u::SWP_NOMOVE | u::SWP_NOSIZE);
+    Pump(300);
+    EXPECT_FALSE(u::IsTopmost(h));
+    if (managerRuns) {
+        EXPECT_FALSE(Property(window, "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"));
+    }
+    EXPECT_EQ(counter.hides, 0) << "the window stays mapped";
     EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.geometry(), where);
+    window.removeEventFilter(&counter);
+}
+
+TEST_F(X11WindowTest, TopmostChangesInPlaceAndAHiddenWindowCarriesIt) {
+    SwitchTopmostAndCheck(window, h, false);
+    // A hidden window carries the state for when it is shown.
+    window.hide();
+    Pump(50);
+    u::SetWindowPos(h, u::HWND_TOPMOST, 0, 0, 0, 0, u::SWP_NOMOVE | u::SWP_NOSIZE | u::SWP_NOACTIVATE);
+    window.show();
+    Pump(100);
     EXPECT_TRUE(Property(window, "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"))
         << Property(window, "_NET_WM_STATE").toStdString();
-    u::SetWindowPos(h, u::HWND_NOTOPMOST, 0, 0, 0, 0, u::SWP_NOMOVE | u::SWP_NOSIZE);
-    Pump(100);
-    EXPECT_FALSE(Property(window, "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"));
+}
+
+TEST(X11WindowManagerTest, TopmostReachesTheWindowManager) {
+    QProcess manager;
+    manager.start("openbox", {"--sm-disable"});
+    if (!manager.waitForStarted(5000)) GTEST_SKIP() << "no window manager (openbox) to ask";
+    QElapsedTimer clock;
+    clock.start();
+    auto managing = [] {
+        QProcess p;
+        p.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
+        p.waitForFinished(5000);
+        return p.readAllStandardOutput().contains("window id");
+    };
+    while (!managing() && clock.elapsed() < 5000) Pump(50);
+    ASSERT_TRUE(managing());
+    {
+        QWidget window;
+        window.setGeometry(100, 100, 200, 120);
+        window.show();
+        Pump(500);
+        SwitchTopmostAndCheck(window, u::WindowHandle(&window), true);
+    }
+    manager.kill();
+    manager.waitForFinished(3000);
 }
 
 TEST_F(X11WindowTest, PointerPositionCanBeSetAndRead) {
