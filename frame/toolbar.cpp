@@ -137,6 +137,11 @@ void 窗口::DrawToolbar(std::int32_t item, bool pressed) {
 void 窗口::ToolbarMouseDown(double x, double y) {
     if (ToolbarItems_.empty() || 工具列总数_ == 0) return;
     std::int32_t hit = ToolbarHit(ToolbarItems_, ToolbarRowHeight_, x, y);
+    // A press on an enabled item is also the pointer arriving on it: X sends no move when a
+    // pop-up menu opened from the toolbar closes, so the item under a pointer that stayed put
+    // would otherwise not be the hovered one and the click would be lost.
+    if (hit > 0 && hit != ToolbarHover_ && ToolbarItems_[static_cast<std::size_t>(hit - 1)].有效)
+        ToolbarMouseMove(x, y);
     if (hit == ToolbarHover_) DrawToolbar(hit, true);
 }
 

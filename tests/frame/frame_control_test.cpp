@@ -597,6 +597,42 @@ TEST_F(FrameToolbarControl, HoverClickAndDisabledItems) {
     EXPECT_EQ(frame_->ToolbarHover(), 0);
 }
 
+// A pop-up menu opened from an item takes the pointer; when it closes, X sends no move to the
+// window, so the second press on the item comes with the pointer where it was and no hover.
+TEST_F(FrameToolbarControl, PressWithoutMoveClicksTheItemUnderThePointer) {
+    std::vector<int> moves, clicks;
+    frame_->on工具栏移动 = [&](std::int32_t b) { moves.push_back(b); };
+    frame_->on工具栏单击 = [&](std::int32_t b) {
+        clicks.push_back(b);
+        frame_->Timer2Tick(); // the menu has the pointer: the hover goes back to none
+    };
+    // the very first press, no move before it
+    Press(350, 35); // item 10, 设置
+    EXPECT_EQ(frame_->ToolbarHover(), 10);
+    Release(350, 35);
+    EXPECT_EQ(clicks, (std::vector<int>{10}));
+    EXPECT_EQ(frame_->ToolbarHover(), 0);
+    // the same item again, the pointer still where it was
+    Press(350, 35);
+    Release(350, 35);
+    EXPECT_EQ(clicks, (std::vector<int>{10, 10}));
+    EXPECT_EQ(moves, (std::vector<int>{10, 10})); // each press stood for the pointer's arrival
+    // another item, pressed straight away after the menu
+    Press(28, 35);
+    Release(28, 35);
+    EXPECT_EQ(clicks, (std::vector<int>{10, 10, 1}));
+    // a disabled item stays unhovered and unclicked
+    Press(100, 35); // item 4, undo
+    Release(100, 35);
+    EXPECT_EQ(frame_->ToolbarHover(), 0);
+    EXPECT_EQ(clicks.size(), 3u);
+    // a press between items (x = 25: after item 1, before item 2), then a release on one
+    Press(29, 35);
+    EXPECT_EQ(frame_->ToolbarHover(), 0);
+    Release(60, 35);
+    EXPECT_EQ(clicks.size(), 3u);
+}
+
 TEST_F(FrameToolbarControl, BalloonTipsForButtonsIconAndItems) {
     const std::u16string &tips = services::气泡提示::TipRegistry();
     std::u16string hwnd;
