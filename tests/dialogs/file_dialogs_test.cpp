@@ -252,6 +252,21 @@ TEST_F(FileDialogs, NoQuestionWithoutAnAddedExtensionOrAnExistingFile) {
     EXPECT_TRUE(questions.empty());
 }
 
+TEST_F(FileDialogs, OpenStartsOnTheFilterTheLastDialogEndedOn) {
+    const std::u16string filters = u"文本文件|*.TXT|日志|*.LOG";
+    FakeFileDialog dialog({Chosen({u"/s/run"}, 2), Chosen({u"/s/run.LOG"}, 2), Chosen({u"/s/new"}, 1)});
+    std::u16string name;
+    ASSERT_TRUE(fd::ShowSaveDialog(user::HWND{}, fd::kSaveTextFlags, filters, name));
+    std::vector<std::u16string> names{u""};
+    ASSERT_TRUE(fd::ShowOpenDialog(user::HWND{}, fd::kDefaultFlags, filters, names));
+    EXPECT_EQ(dialog.requests.at(1).filterIndex, 2); // the open dialog does not set it
+    // the save dialog always starts on the first
+    name.clear();
+    ASSERT_TRUE(fd::ShowSaveDialog(user::HWND{}, fd::kSaveTextFlags, filters, name));
+    EXPECT_EQ(dialog.requests.at(2).filterIndex, 1);
+    EXPECT_EQ(name, u"/s/new.TXT");
+}
+
 // ---- path splitters ------------------------------------------------------------------------
 
 TEST(PathParts, FolderAndFile) {
