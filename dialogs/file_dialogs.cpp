@@ -6,6 +6,9 @@
 #include "platform/text/vb_runtime.h"
 #include "platform/user/message_box.h"
 
+#include <QCoreApplication>
+#include <QString>
+
 #include <filesystem>
 #include <system_error>
 
@@ -84,6 +87,16 @@ bool FileExists(std::u16string_view path) {
 std::size_t LastSeparator(std::u16string_view path) {
     const std::size_t backslash = path.rfind(u'\\');
     return backslash != std::u16string_view::npos ? backslash : path.rfind(u'/');
+}
+
+// The question the save dialog itself asks before it replaces a file, in the words of its own
+// catalogue, so that both questions read alike.
+std::u16string ReplaceQuestion(const std::u16string &name) {
+    static const char *const source = "%1 already exists.\nDo you want to replace it?";
+    QString question = QCoreApplication::translate("QFileDialog", source);
+    if (question == QLatin1String(source))
+        question = QStringLiteral("%1 已存在。\n您想要替换它吗？");
+    return question.arg(QString::fromStdU16String(name)).toStdU16String();
 }
 
 } // namespace
@@ -185,7 +198,7 @@ bool ShowSaveDialog(HWND owner, std::uint32_t flags, std::u16string_view filter,
         // question before an existing file is replaced.
         if (append && (record.Flags & comdlg::OFN_OVERWRITEPROMPT) && FileExists(path)) {
             const int answer = platform::user::MessageBoxW(
-                owner, GetFilePart(path) + u" 已存在。\n要替换它吗？", u"另存为",
+                owner, ReplaceQuestion(GetFilePart(path)), u"另存为",
                 platform::user::MB_YESNO | platform::user::MB_ICONWARNING | platform::user::MB_DEFBUTTON2);
             if (answer != platform::user::IDYES) {
                 given = chosen;

@@ -7,8 +7,11 @@
 #include "platform/forms/app.h"
 #include "platform/user/message_box.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -221,8 +224,11 @@ TEST_F(FileDialogs, AddedExtensionOverAnExistingFileAsksFirst) {
         EXPECT_FALSE(fd::ShowSaveDialog(user::HWND{}, fd::kSaveTextFlags, fd::kSaveTextFilter, name));
         EXPECT_EQ(name, u"");
         ASSERT_EQ(questions.size(), 1u);
-        EXPECT_NE(questions[0].text.find(u"notes.TXT"), std::u16string::npos);
+        // worded as the dialog's own question, under the dialog's title, No the default
+        EXPECT_EQ(questions[0].text, u"notes.TXT 已存在。\n您想要替换它吗？");
+        EXPECT_EQ(questions[0].caption, u"另存为");
         EXPECT_EQ(questions[0].flags & user::MB_TYPEMASK, user::MB_YESNO);
+        EXPECT_EQ(questions[0].flags & 0xF00u, static_cast<unsigned>(user::MB_DEFBUTTON2));
         ASSERT_EQ(dialog.requests.size(), 2u);
         EXPECT_EQ(dialog.requests[1].folder, folder_ + u"/");
         EXPECT_EQ(dialog.requests[1].name, u"notes");
@@ -235,6 +241,24 @@ TEST_F(FileDialogs, AddedExtensionOverAnExistingFileAsksFirst) {
         EXPECT_EQ(fd::ChooseTextFileToSave(user::HWND{}), std::optional<std::u16string>(typed + u".TXT"));
         EXPECT_EQ(questions.size(), 1u);
     }
+}
+
+TEST_F(FileDialogs, ReplaceQuestionReadsAsTheDialogsOwn) {
+    // with Qt's Chinese catalogue in place, as the program loads it
+    QTranslator catalogue;
+    if (!catalogue.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        GTEST_SKIP() << "no Chinese catalogue of Qt";
+    QCoreApplication::installTranslator(&catalogue);
+    Touch("a b.TXT");
+    FakeFileDialog dialog({Chosen({folder_ + u"/a b"})});
+    boxAnswer = user::IDYES;
+    EXPECT_TRUE(fd::ChooseTextFileToSave(user::HWND{}).has_value());
+    const QString own =
+        QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?");
+    QCoreApplication::removeTranslator(&catalogue);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].text, U(own.arg(QStringLiteral("a b.TXT"))));
+    EXPECT_EQ(questions[0].text.find(u"already"), std::u16string::npos);
 }
 
 TEST_F(FileDialogs, NoQuestionWithoutAnAddedExtensionOrAnExistingFile) {
