@@ -204,6 +204,16 @@ TEST_F(FileDialogs, SaveAppendsTheChosenFiltersExtension) {
     }
 }
 
+TEST_F(FileDialogs, LongPathsComeBackWhole) {
+    // folders nested deeper than 255 bytes, as Linux allows (up to 4096)
+    std::u16string folder = u"/deep";
+    while (folder.size() < 600)
+        folder += u"/文件夹abcdefgh";
+    FakeFileDialog dialog({Chosen({folder + u"/notes"}), Chosen({folder + u"/old.TXT"})});
+    EXPECT_EQ(fd::ChooseTextFileToSave(user::HWND{}), std::optional<std::u16string>(folder + u"/notes.TXT"));
+    EXPECT_EQ(fd::ChooseTextFileToOpen(user::HWND{}), std::optional<std::u16string>(folder + u"/old.TXT"));
+}
+
 TEST_F(FileDialogs, SaveCancelledLeavesTheName) {
     FakeFileDialog dialog({std::nullopt});
     std::u16string name = u"/k/keep.txt";

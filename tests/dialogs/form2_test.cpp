@@ -308,11 +308,16 @@ TEST_F(Form2Window, OtherShiftKeysWithEnterBreakTheLine) {
     EXPECT_EQ(w.Text1Text(), u"12\r\n\r\n\r\n");
 }
 
-TEST_F(Form2Window, TabDoesNotGoIntoTheText) {
+TEST_F(Form2Window, TabAndEscapeDoNotGoIntoTheText) {
     Form2 &w = Open(u"SIN,1", u"(1)");
     Key(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
     EXPECT_EQ(w.Text1Text(), u"1");
     EXPECT_TRUE(w.Text1()->tabChangesFocus());
+    // Escape is no key of the window: it neither closes it nor types
+    Key(Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+    EXPECT_FALSE(Closed());
+    EXPECT_EQ(w.Text1Text(), u"1");
+    EXPECT_EQ(w.Picture1Tag(), u"(1)");
 }
 
 // ---- modally, as the main window uses it --------------------------------------------------
