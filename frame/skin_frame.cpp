@@ -10,7 +10,12 @@
 #include "services/registry_read.h"
 #include "services/window_ops.h"
 
+#include <QApplication>
+#include <QRegion>
+#include <QWidget>
+
 #include <filesystem>
+#include <vector>
 
 namespace frame {
 
@@ -47,6 +52,56 @@ gdi::Picture LoadResource(const char *path, int type) {
 bool FileExists(const std::string &utf8) {
     std::error_code ec;
     return !utf8.empty() && std::filesystem::is_regular_file(std::filesystem::u8path(utf8), ec);
+}
+
+// What the desktop copy changes of one window, to give it back as it was.
+struct SetAside {
+    user::HWND hwnd;
+    bool masked = false; // shape cut to nothing for the copy
+    QRegion shape;       // the shape it had; empty for none
+    bool layered = false;
+    gdi::COLORREF key = 0;
+    std::uint8_t alpha = 255;
+    user::DWORD flags = 0;
+};
+
+SetAside SetAsideState(user::HWND hwnd, bool mask) {
+    SetAside w;
+    w.hwnd = hwnd;
+    w.masked = mask;
+    w.shape = user::WindowRegion(hwnd);
+    w.layered = (user::GetWindowLongA(hwnd, user::GWL_EXSTYLE) & user::WS_EX_LAYERED) != 0;
+    if (w.layered) user::GetLayeredWindowAttributes(hwnd, &w.key, &w.alpha, &w.flags);
+    return w;
+}
+
+gdi::HRGN RegionOf(const QRegion &area) {
+    gdi::HRGN region = gdi::CreateRectRgn(0, 0, 0, 0);
+    for (const QRect &r : area) {
+        gdi::HRGN part = gdi::CreateRectRgn(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+        gdi::CombineRgn(region, region, part, gdi::RGN_OR);
+        gdi::DeleteObject(part);
+    }
+    return region;
+}
+
+void GiveBack(const SetAside &w) {
+    if (w.masked) user::SetWindowRgn(w.hwnd, w.shape.isEmpty() ? gdi::HRGN{} : RegionOf(w.shape), gdi::TRUE);
+    if (w.layered) user::SetLayeredWindowAttributes(w.hwnd, w.key, w.alpha, w.flags);
+    else ClearWindowTransparency(w.hwnd, false);
+}
+
+// The program's top-level windows on the screen (shown, not minimised) whose rectangle meets
+// the given screen rectangle.
+std::vector<user::HWND> ProgramWindowsOver(const gdi::RECT &area) {
+    const QRect target(QPoint(area.left, area.top), QPoint(area.right - 1, area.bottom - 1));
+    std::vector<user::HWND> found;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w->isMinimized()) continue;
+        if (!w->frameGeometry().intersects(target)) continue;
+        found.push_back(user::WindowHandle(w));
+    }
+    return found;
 }
 
 } // namespace
@@ -391,9 +446,10 @@ bool 窗口::FillPicture(const std::u16string &file, int W, int H) {
 }
 
 void 窗口::CopyDesktop(int W, int H) {
-    // The desktop here is the screen under the window: the window is taken out of the screen's
-    // picture while it is copied (its shape cut to one pixel, and nearly transparent as well
-    // where a compositor shows window opacity).
+    // The desktop here is the screen under the program: the program's own windows over the host's
+    // rectangle, the host among them, are taken out of the screen's picture while it is copied
+    // (their shapes cut to nothing, and nearly transparent as well where a compositor shows window
+    // opacity), then each gets back its shape and translucency as they were.
     gdi::HDC screen = gdi::CreateScreenDC();
     if (gdi::GetPixel(screen, 0, 0) == gdi::CLR_INVALID) { // no screen to copy
         gdi::DeleteDC(screen);
@@ -403,27 +459,24 @@ void 窗口::CopyDesktop(int W, int H) {
     user::HWND hwnd = HostWnd();
     gdi::RECT rect;
     user::GetWindowRect(hwnd, rect);
-    // Remember the translucency the window has, to give it back afterwards.
-    bool wasLayered = (user::GetWindowLongA(hwnd, user::GWL_EXSTYLE) & user::WS_EX_LAYERED) != 0;
-    gdi::COLORREF key = 0;
-    std::uint8_t alpha = 255;
-    user::DWORD flags = 0;
-    if (wasLayered) user::GetLayeredWindowAttributes(hwnd, &key, &alpha, &flags);
-    SetWindowTransparency(hwnd, 99, -1, false);
-    bool shown = host_->isVisible();
-    if (shown) {
-        user::SetWindowRgn(hwnd, gdi::CreateRectRgn(0, 0, 1, 1), gdi::TRUE);
-        platform::kernel::Sleep(30); // let the windows below repaint what the window uncovered
+    std::vector<SetAside> windows;
+    windows.push_back(SetAsideState(hwnd, host_->isVisible()));
+    for (user::HWND other : ProgramWindowsOver(rect))
+        if (!(other == hwnd)) windows.push_back(SetAsideState(other, true));
+    for (const SetAside &w : windows) {
+        SetWindowTransparency(w.hwnd, 99, -1, false);
+        // a shape of one pixel outside the window: nothing of the window shows
+        if (w.masked) user::SetWindowRgn(w.hwnd, gdi::CreateRectRgn(-1, -1, 0, 0), gdi::TRUE);
     }
+    if (windows.front().masked || windows.size() > 1)
+        platform::kernel::Sleep(30); // let the windows below repaint what the windows uncovered
     int sx = rect.left, sy = rect.top;
     int dx = 0, dy = 0, w = rect.right - rect.left, h = rect.bottom - rect.top;
     if (sx < 0) { dx = -sx; w += sx; sx = 0; }
     if (sy < 0) { dy = -sy; h += sy; sy = 0; }
     gdi::BitBlt(BackgroundBuffer_.hDC, dx, dy, w, h, screen, sx, sy, gdi::SRCCOPY);
     gdi::DeleteDC(screen);
-    if (shown) 裁剪窗口();
-    if (wasLayered) user::SetLayeredWindowAttributes(hwnd, key, alpha, flags);
-    else ClearWindowTransparency(hwnd, false);
+    for (const SetAside &w : windows) GiveBack(w);
 }
 
 void 窗口::AddTips() {

@@ -1,7 +1,8 @@
 // A framed window on a real X server, driven with xdotool: caption drag, live resize from the
 // grip, the pin, maximise, minimise and close, the settings kept across runs, and the
 // see-through background that keeps the window's own translucency. Leaves a screenshot of the
-// framed window in the build folder (frame-screenshot.png).
+// framed window in the build folder (frame-screenshot.png). The see-through background of a
+// window over the program's other windows shows what lies under the program.
 #include "../frame_fixture.h"
 
 #include "platform/user/user.h"
@@ -10,7 +11,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QThread>
 
 using namespace frame_test;
@@ -190,6 +193,86 @@ TEST_F(FrameX11, SeeThroughBackgroundKeepsTheWindowsTranslucency) {
     services::窗口操作::ClearWindowTransparency(hwnd, false);
     frame_->加载背景图();
     EXPECT_EQ(user::GetWindowLongA(hwnd, user::GWL_EXSTYLE) & user::WS_EX_LAYERED, 0);
+}
+
+// A second framed window over the first (the parameter window over the main window), and a
+// plain window of the program between them: the upper one's see-through background is the
+// screen under the program (the root window's black here), not the windows below it, and every
+// window gets its shape and translucency back after the copy.
+TEST_F(FrameX11, SeeThroughBackgroundLeavesOutTheProgramsOwnWindows) {
+    WriteIni(u"背景", u"透明桌面");
+    MakeMainLikeHost(100, 100, 520, 360); // the lower window: caption, buttons, toolbar
+    user::HWND lowerWnd = host_->hWnd();
+    services::窗口操作::SetWindowTransparency(lowerWnd, 20, -1, false);
+    const QRegion lowerShape = user::WindowRegion(lowerWnd);
+    ASSERT_FALSE(lowerShape.isEmpty());
+
+    forms::Form plain; // white, without a shape of its own
+    plain.SetHasCaption(false);
+    plain.SetBackColor(0xFFFFFF);
+    double tx = forms::Screen::TwipsPerPixelX(), ty = forms::Screen::TwipsPerPixelY();
+    plain.Move(330 * tx, 180 * ty, 100 * tx, 50 * ty);
+    plain.Show();
+    Settle(300);
+    const QRect lowerRect(100, 100, 520, 360), plainRect(330, 180, 100, 50), upperRect(150, 60, 300, 200);
+
+    // what the upper window would see through if the program's windows were copied
+    auto bright = [](QRgb c) { return qRed(c) + qGreen(c) + qBlue(c) >= 60; };
+    auto brightUnder = [&](const QImage &screen, const QRect &area) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) n += bright(screen.pixel(x, y));
+        return n;
+    };
+    QImage before = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    ASSERT_GT(brightUnder(before, QRect(150, 100, 300, 60)), 500); // the caption and the toolbar
+    ASSERT_GT(brightUnder(before, plainRect), 4000);
+
+    forms::Form upperHost;
+    upperHost.SetHasCaption(false);
+    upperHost.SetCaption(u"上层窗口");
+    upperHost.Move(upperRect.x() * tx, upperRect.y() * ty, upperRect.width() * tx, upperRect.height() * ty);
+    auto *upper = new frame::窗口(&upperHost);
+    upper->ReadProperties({});
+    upperHost.Resize = [upper] { upper->显示(); };
+    upperHost.Show();
+    Settle(300);
+    user::HWND upperWnd = upperHost.hWnd();
+    ASSERT_EQ(upperHost.geometry(), upperRect);
+    upper->加载背景图(); // the copy, with everything on the screen
+    upper->显示(0);
+    Settle(200);
+
+    // below the caption tint (rows 0 to 23), no pixel of the windows under it
+    const gdi::HDC bb = upper->BackgroundBuffer().hDC;
+    int shown = 0;
+    for (int y = 24; y < upperRect.height(); ++y)
+        for (int x = 0; x < upperRect.width(); ++x) {
+            QPoint p = upperRect.topLeft() + QPoint(x, y);
+            if (!lowerRect.contains(p) && !plainRect.contains(p)) continue;
+            gdi::COLORREF c = gdi::GetPixel(bb, x, y);
+            if (R(c) + G(c) + B(c) >= 60) ++shown;
+        }
+    EXPECT_EQ(shown, 0);
+
+    // the shapes and translucencies are as they were
+    EXPECT_EQ(user::WindowRegion(lowerWnd), lowerShape);
+    EXPECT_EQ(user::WindowRegion(upperWnd).boundingRect(), QRect(0, 0, 301, 201));
+    EXPECT_TRUE(user::WindowRegion(plain.hWnd()).isEmpty());
+    EXPECT_TRUE(plain.mask().isEmpty());
+    std::uint8_t alpha = 0;
+    ASSERT_TRUE(user::GetLayeredWindowAttributes(lowerWnd, nullptr, &alpha, nullptr));
+    EXPECT_EQ(alpha, 204);
+    EXPECT_EQ(user::GetWindowLongA(upperWnd, user::GWL_EXSTYLE) & user::WS_EX_LAYERED, 0);
+    EXPECT_EQ(user::GetWindowLongA(plain.hWnd(), user::GWL_EXSTYLE) & user::WS_EX_LAYERED, 0);
+    // and on the screen: the lower window's caption beside the upper one, the plain window's
+    // white beside it as well
+    QImage after = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    EXPECT_GT(brightUnder(after, QRect(460, 100, 150, 22)), 200);
+    plain.Move(470 * tx, 300 * ty);
+    Settle(300);
+    after = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    EXPECT_GT(brightUnder(after, QRect(470, 300, 100, 50)), 4900);
 }
 
 } // namespace
