@@ -10,6 +10,9 @@
 #include <QPainter>
 
 #include <cstring>
+#include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::gdi {
@@ -50,17 +53,56 @@ QString ToQString(std::u16string_view s) {
     return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-struct TextTarget {
-    Dc *dc = nullptr;
+// A font description resolved once: the Qt font and its metrics. Kept by description, so that a
+// font made anew for each call (the drawing routines make one per call) finds the resolved one.
+struct ResolvedFont {
+    explicit ResolvedFont(const QFont &f) : font(f), metrics(f) {}
     QFont font;
+    QFontMetrics metrics;
 };
 
+// What makes two descriptions give the same Qt font (the escapement is applied when writing).
+std::string FontKey(const LOGFONTA &lf) {
+    std::string key;
+    const std::int32_t numbers[] = {lf.lfHeight, lf.lfWidth, lf.lfWeight};
+    key.append(reinterpret_cast<const char *>(numbers), sizeof numbers);
+    key.push_back(static_cast<char>(lf.lfItalic));
+    key.push_back(static_cast<char>(lf.lfUnderline));
+    key.push_back(static_cast<char>(lf.lfStrikeOut));
+    key.append(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+    return key;
+}
+
+// Only with the GUI running (HaveGui). The cache is never destroyed: fonts must not be released
+// after the application object is gone, at the program's exit.
+const ResolvedFont &Resolve(const LOGFONTA &lf) {
+    static auto *cache = new std::unordered_map<std::string, std::unique_ptr<ResolvedFont>>;
+    std::string key = FontKey(lf);
+    auto it = cache->find(key);
+    if (it != cache->end())
+        return *it->second;
+    if (cache->size() >= 512) // many sizes or faces over a long run: start again
+        cache->clear();
+    return *cache->emplace(std::move(key), std::make_unique<ResolvedFont>(QtFont(lf))).first->second;
+}
+
+struct TextTarget {
+    Dc *dc = nullptr;
+    const ResolvedFont *resolved = nullptr;
+    int escapement = 0;
+    const QFont &font() const { return resolved->font; }
+    const QFontMetrics &metrics() const { return resolved->metrics; }
+};
+
+// Finds the DC and resolves its font; false for a bad DC or without the GUI.
 bool OpenText(HDC h, TextTarget &t) {
     t.dc = Find(h);
-    if (!t.dc)
+    if (!t.dc || !HaveGui())
         return false;
     Object *f = Find(HGDIOBJ(t.dc->font), OBJ_FONT);
-    t.font = QtFont(f ? f->font : LOGFONTA{});
+    static const LOGFONTA kDefault{};
+    t.resolved = &Resolve(f ? f->font : kDefault);
+    t.escapement = f ? f->font.lfEscapement : 0;
     return true;
 }
 
@@ -208,7 +250,7 @@ namespace {
 
 // Writes one run of text at (x, y), top left; underlinedIndex marks one character for DrawText's
 // access key (-1 none).
-void Write(Dc &dc, const QFont &font, int x, int y, const QString &s, int escapement,
+void Write(Dc &dc, const TextTarget &t, int x, int y, const QString &s, int escapement,
            int underlinedIndex = -1) {
     QImage *image = WritableSurface(dc);
     if (!image || s.isEmpty())
@@ -218,8 +260,8 @@ void Write(Dc &dc, const QFont &font, int x, int y, const QString &s, int escape
     p.setRenderHint(QPainter::TextAntialiasing, false);
     if (dc.hasClip)
         p.setClipRegion(dc.clip);
-    p.setFont(font);
-    QFontMetrics m(font);
+    p.setFont(t.font());
+    const QFontMetrics &m = t.metrics();
     p.translate(x, y);
     if (escapement != 0)
         p.rotate(-escapement / 10.0);
@@ -238,11 +280,11 @@ void Write(Dc &dc, const QFont &font, int x, int y, const QString &s, int escape
 BOOL Extent(HDC dc, const QString &s, SIZE &size) {
     Lock lock(TableLock());
     TextTarget t;
-    if (!OpenText(dc, t) || !HaveGui()) {
+    if (!OpenText(dc, t)) {
         size = {};
         return FALSE;
     }
-    QFontMetrics m(t.font);
+    const QFontMetrics &m = t.metrics();
     size = {m.horizontalAdvance(s), m.height()};
     return TRUE;
 }
@@ -250,10 +292,9 @@ BOOL Extent(HDC dc, const QString &s, SIZE &size) {
 BOOL Out(HDC dc, int x, int y, const QString &s) {
     Lock lock(TableLock());
     TextTarget t;
-    if (!OpenText(dc, t) || !HaveGui())
+    if (!OpenText(dc, t))
         return FALSE;
-    Object *f = Find(HGDIOBJ(t.dc->font), OBJ_FONT);
-    Write(*t.dc, t.font, x, y, s, f ? f->font.lfEscapement : 0);
+    Write(*t.dc, t, x, y, s, t.escapement);
     return TRUE;
 }
 
@@ -278,17 +319,17 @@ BOOL GetTextExtentPoint32W(HDC dc, std::u16string_view s, SIZE &size) {
 BOOL GetTextMetricsA(HDC dc, TEXTMETRICA &metrics) {
     Lock lock(TableLock());
     TextTarget t;
-    if (!OpenText(dc, t) || !HaveGui())
+    if (!OpenText(dc, t))
         return FALSE;
-    QFontMetrics m(t.font);
+    const QFontMetrics &m = t.metrics();
     metrics.tmAscent = m.ascent();
     metrics.tmDescent = m.descent();
     metrics.tmHeight = m.height();
-    metrics.tmInternalLeading = std::max(0, m.height() - t.font.pixelSize());
+    metrics.tmInternalLeading = std::max(0, m.height() - t.font().pixelSize());
     metrics.tmExternalLeading = std::max(0, m.leading());
     metrics.tmAveCharWidth = m.averageCharWidth();
     metrics.tmMaxCharWidth = m.maxWidth();
-    metrics.tmWeight = t.font.bold() ? 700 : 400;
+    metrics.tmWeight = t.font().bold() ? 700 : 400;
     return TRUE;
 }
 
@@ -372,9 +413,9 @@ std::vector<Line> Wrap(const Line &line, const QFontMetrics &m, int width) {
 int Layout(HDC dc, const QString &s, RECT &rect, unsigned format) {
     Lock lock(TableLock());
     TextTarget t;
-    if (!OpenText(dc, t) || !HaveGui())
+    if (!OpenText(dc, t))
         return 0;
-    QFontMetrics m(t.font);
+    const QFontMetrics &m = t.metrics();
     const bool single = format & DT_SINGLELINE;
     const bool noPrefix = format & DT_NOPREFIX;
     std::vector<Line> lines;
@@ -426,7 +467,7 @@ int Layout(HDC dc, const QString &s, RECT &rect, unsigned format) {
         else if (format & DT_RIGHT)
             x = rect.right - w;
         int savedMode = t.dc->bkMode;
-        Write(*t.dc, t.font, x, y, l.text, 0, l.keyIndex);
+        Write(*t.dc, t, x, y, l.text, 0, l.keyIndex);
         t.dc->bkMode = savedMode;
         y += lineHeight;
     }
