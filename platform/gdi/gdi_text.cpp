@@ -59,6 +59,22 @@ struct ResolvedFont {
     explicit ResolvedFont(const QFont &f) : font(f), metrics(f) {}
     QFont font;
     QFontMetrics metrics;
+    // Texts already rendered in this font: the rows of pixels their glyphs cover, relative to
+    // the top left, for writing without a painter.
+    struct Span {
+        int dy, x0, x1; // row, first and one-past-last column
+    };
+    std::unordered_map<QString, std::vector<Span>> stamps;
+    // Widths of texts already measured in this font.
+    std::unordered_map<QString, int> widths;
+    int width(const QString &s) {
+        auto it = widths.find(s);
+        if (it != widths.end())
+            return it->second;
+        if (widths.size() >= 8192)
+            widths.clear();
+        return widths.emplace(s, metrics.horizontalAdvance(s)).first->second;
+    }
 };
 
 // What makes two descriptions give the same Qt font (the escapement is applied when writing).
@@ -92,6 +108,7 @@ struct TextTarget {
     int escapement = 0;
     const QFont &font() const { return resolved->font; }
     const QFontMetrics &metrics() const { return resolved->metrics; }
+    int width(const QString &s) const { return const_cast<ResolvedFont *>(resolved)->width(s); }
 };
 
 // Finds the DC and resolves its font; false for a bad DC or without the GUI.
@@ -248,6 +265,67 @@ int GetBkMode(HDC dc) {
 
 namespace {
 
+// The pixels the glyphs of a text cover in the target's font, rendered once: the text is
+// written unantialiased, so each pixel is either the text colour or untouched.
+const std::vector<ResolvedFont::Span> &Stamp(const TextTarget &t, const QString &s) {
+    auto &stamps = const_cast<ResolvedFont *>(t.resolved)->stamps;
+    auto it = stamps.find(s);
+    if (it != stamps.end())
+        return it->second;
+    if (stamps.size() >= 4096)
+        stamps.clear();
+    const QFontMetrics &m = t.metrics();
+    const int margin = m.height() + 2; // room for bearings and overhangs on every side
+    QImage canvas(t.width(s) + 2 * margin, m.height() + 2 * margin, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter p(&canvas);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+        p.setFont(t.font());
+        p.setPen(Qt::white);
+        p.drawText(QPoint(margin, margin + m.ascent()), s);
+    }
+    std::vector<ResolvedFont::Span> spans;
+    for (int y = 0; y < canvas.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(canvas.constScanLine(y));
+        for (int x = 0; x < canvas.width();) {
+            if (qAlpha(row[x]) == 0) {
+                ++x;
+                continue;
+            }
+            const int from = x;
+            while (x < canvas.width() && qAlpha(row[x]) != 0) ++x;
+            spans.push_back({y - margin, from - margin, x - margin});
+        }
+    }
+    return stamps.emplace(s, std::move(spans)).first->second;
+}
+
+// Writes plain text (no angle, underline, strike-out or clip region) straight into the pixels.
+void WritePlain(Dc &dc, QImage &image, const TextTarget &t, int x, int y, const QString &s) {
+    const int w = image.width(), h = image.height();
+    if (dc.bkMode == OPAQUE) {
+        const QRgb back = ToQRgb(dc.background);
+        const int x0 = std::max(0, x), x1 = std::min(w, x + t.width(s));
+        for (int row = std::max(0, y); row < std::min(h, y + t.metrics().height()); ++row) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(row));
+            std::fill(line + x0, line + std::max(x0, x1), back);
+        }
+    }
+    const QRgb ink = ToQRgb(dc.text);
+    for (const ResolvedFont::Span &span : Stamp(t, s)) {
+        const int row = y + span.dy;
+        if (row < 0 || row >= h)
+            continue;
+        const int x0 = std::max(0, x + span.x0), x1 = std::min(w, x + span.x1);
+        if (x0 >= x1)
+            continue;
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(row));
+        std::fill(line + x0, line + x1, ink);
+    }
+}
+
 // Writes one run of text at (x, y), top left; underlinedIndex marks one character for DrawText's
 // access key (-1 none).
 void Write(Dc &dc, const TextTarget &t, int x, int y, const QString &s, int escapement,
@@ -255,6 +333,12 @@ void Write(Dc &dc, const TextTarget &t, int x, int y, const QString &s, int esca
     QImage *image = WritableSurface(dc);
     if (!image || s.isEmpty())
         return;
+    const bool plain = escapement == 0 && underlinedIndex < 0 && !dc.hasClip && !t.font().underline() &&
+                       !t.font().strikeOut() && image->format() == QImage::Format_RGB32;
+    if (plain) {
+        WritePlain(dc, *image, t, x, y, s);
+        return;
+    }
     QPainter p(image);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setRenderHint(QPainter::TextAntialiasing, false);
@@ -266,7 +350,7 @@ void Write(Dc &dc, const TextTarget &t, int x, int y, const QString &s, int esca
     if (escapement != 0)
         p.rotate(-escapement / 10.0);
     if (dc.bkMode == OPAQUE)
-        p.fillRect(QRect(0, 0, m.horizontalAdvance(s), m.height()), QColor(ToQRgb(dc.background)));
+        p.fillRect(QRect(0, 0, t.width(s), m.height()), QColor(ToQRgb(dc.background)));
     p.setPen(QColor(ToQRgb(dc.text)));
     p.drawText(QPoint(0, m.ascent()), s);
     if (underlinedIndex >= 0 && underlinedIndex < s.size()) {
@@ -284,8 +368,7 @@ BOOL Extent(HDC dc, const QString &s, SIZE &size) {
         size = {};
         return FALSE;
     }
-    const QFontMetrics &m = t.metrics();
-    size = {m.horizontalAdvance(s), m.height()};
+    size = {t.width(s), t.metrics().height()};
     return TRUE;
 }
 

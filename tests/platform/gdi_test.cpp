@@ -498,3 +498,63 @@ TEST(GdiPixels, DibRowsArePaddedBgr) {
     ASSERT_EQ(SetDibRows24(s.dc, 0, 0, 3, 2, rows), 2);
     EXPECT_EQ(s.at(0, 1), RGB(3, 2, 1));
 }
+
+// Plain text is written straight into the pixels from a stamp of its glyphs; a clip region sends
+// the same text through the painter. Both must give the same pixels, in every font, at the edges
+// of the surface and over a background of their own.
+TEST(TextPixels, PlainTextMatchesThePaintersText) {
+    struct Font {
+        int height, weight;
+        bool italic;
+        const char *face;
+    };
+    const Font fonts[] = {{-12, 400, false, "\xCB\xCE\xCC\xE5"}, // 宋体
+                          {-19, 700, false, "\xCB\xCE\xCC\xE5"},
+                          {-16, 400, true, "Arial"},
+                          {-9, 700, true, ""}};
+    const std::u16string texts[] = {u"sin(30)+1.5E-07", u"计算器 = 24", u"fjÅ|_", u"W"};
+    const POINT places[] = {{3, 4}, {-5, -6}, {70, 25}};
+    for (const Font &f : fonts) {
+        for (const std::u16string &text : texts) {
+            for (const POINT &at : places) {
+                for (int mode : {TRANSPARENT, OPAQUE}) {
+                    SCOPED_TRACE(std::to_string(f.height) + " " + f.face + " mode " + std::to_string(mode) + " at " +
+                                 std::to_string(at.x));
+                    QImage results[2];
+                    for (int clipped = 0; clipped < 2; ++clipped) {
+                        HDC dc = CreateCompatibleDC(HDC());
+                        HBITMAP bitmap = CreateCompatibleBitmap(dc, 90, 36);
+                        HBITMAP old = SelectObject(dc, bitmap);
+                        HBRUSH grey = CreateSolidBrush(RGB(200, 210, 220));
+                        FillRect(dc, RECT{0, 0, 90, 36}, grey);
+                        DeleteObject(grey);
+                        LOGFONTA lf;
+                        lf.lfHeight = f.height;
+                        lf.lfWeight = f.weight;
+                        lf.lfItalic = f.italic;
+                        std::strcpy(lf.lfFaceName, f.face);
+                        HFONT font = CreateFontIndirectA(lf);
+                        HFONT oldFont = SelectObject(dc, font);
+                        if (clipped) {
+                            HRGN all = CreateRectRgn(-100, -100, 200, 200);
+                            SelectClipRgn(dc, all);
+                            DeleteObject(all);
+                        }
+                        SetBkMode(dc, mode);
+                        SetBkColor(dc, RGB(250, 240, 10));
+                        SetTextColor(dc, RGB(20, 90, 160));
+                        TextOutW(dc, at.x, at.y, text);
+                        TextOutW(dc, at.x + 1, at.y + 1, text); // the second write hits the stamp
+                        results[clipped] = *DcImage(dc);
+                        SelectObject(dc, oldFont);
+                        DeleteObject(font);
+                        SelectObject(dc, old);
+                        DeleteObject(bitmap);
+                        DeleteDC(dc);
+                    }
+                    EXPECT_TRUE(results[0] == results[1]);
+                }
+            }
+        }
+    }
+}
