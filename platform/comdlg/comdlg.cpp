@@ -82,11 +82,14 @@ bool RunQtFileDialog(const FileDialogRequest &request, FileDialogAnswer &answer)
         dialog.setWindowTitle(Q(request.title));
     else
         dialog.setWindowTitle(request.save ? QStringLiteral("另存为") : QStringLiteral("打开"));
+    // The patterns are shown as given ("*.TXT") and match names without regard to case, as the
+    // file system the calculator was made for did.
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
     QStringList names;
     for (const auto &[description, pattern] : request.filters) {
         QStringList patterns;
         for (const QString &p : Q(pattern).split(u';', Qt::SkipEmptyParts))
-            patterns << Q(CaselessPattern(p.trimmed().toStdU16String()));
+            patterns << p.trimmed();
         names << Q(description) + QStringLiteral(" (") + patterns.join(u' ') + u')';
     }
     if (!names.isEmpty()) {

@@ -122,7 +122,9 @@ struct FontDialogAnswer {
 using FontDialogHandler = std::function<bool(const FontDialogRequest &, FontDialogAnswer &)>;
 FontDialogHandler SetFontDialogHandler(FontDialogHandler handler);
 
-// "*.TXT" as a pattern that matches without regard to case ("*.[tT][xX][tT]"), for Qt's filters.
+// "*.TXT" as a pattern that matches without regard to case ("*.[tT][xX][tT]"), for matchers
+// that only compare with regard to case. (The file dialogs show the patterns as given and match
+// them without regard to case themselves.)
 std::u16string CaselessPattern(std::u16string_view pattern);
 
 } // namespace platform::comdlg

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontDialog>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -120,13 +121,15 @@ TEST(FileDialogs, PatternsMatchWithoutRegardToCase) {
     EXPECT_EQ(CaselessPattern(u"a1_?.bmp"), u"[aA]1_?.[bB][mM][pP]");
 }
 
-TEST(FileDialogs, TheRealDialogIsQtsOwnAndMatchesAnyCase) {
+TEST(FileDialogs, TheRealDialogIsQtsOwnShowsThePatternAndMatchesAnyCase) {
     QTemporaryDir dir;
-    QFile(dir.filePath("b.TXT")).open(QIODevice::WriteOnly);
+    for (const char *name : {"b.TXT", "a.txt", "c.Txt", "d.dat"})
+        QFile(dir.filePath(name)).open(QIODevice::WriteOnly);
     bool sawDialog = false;
-    QStringList filters;
+    QStringList filters, listed;
     bool nonNative = false;
-    // Answers the dialog once it shows; rejects it if accepting did not close it.
+    // Reads the dialog's list once it is loaded, then answers it; rejects it if accepting did
+    // not close it.
     QTimer driver;
     int tries = 0;
     QObject::connect(&driver, &QTimer::timeout, qApp, [&] {
@@ -136,13 +139,29 @@ TEST(FileDialogs, TheRealDialogIsQtsOwnAndMatchesAnyCase) {
                     d->reject();
                     return;
                 }
+                auto *model = d->findChild<QFileSystemModel *>();
+                if (!model)
+                    return;
+                const QModelIndex root = model->index(dir.path());
+                if (model->canFetchMore(root))
+                    model->fetchMore(root);
+                QStringList names;
+                for (int row = 0; row < model->rowCount(root); ++row) {
+                    const QModelIndex i = model->index(row, 0, root);
+                    if (model->flags(i) & Qt::ItemIsEnabled)
+                        names << model->fileName(i);
+                }
+                if (names.size() < 3 && tries < 100)
+                    break; // still loading
+                names.sort();
+                listed = names;
                 sawDialog = true;
                 filters = d->nameFilters();
                 nonNative = d->testOption(QFileDialog::DontUseNativeDialog);
                 d->selectFile(dir.filePath("b.TXT"));
                 static_cast<QDialog *>(d)->accept(); // QFileDialog::accept, through the public base
             }
-        if (++tries > 200)
+        if (++tries > 300)
             driver.stop();
     });
     driver.start(20);
@@ -153,7 +172,8 @@ TEST(FileDialogs, TheRealDialogIsQtsOwnAndMatchesAnyCase) {
     ASSERT_EQ(GetOpenFileNameA(r), 1);
     EXPECT_TRUE(sawDialog);
     EXPECT_TRUE(nonNative);
-    EXPECT_EQ(filters, QStringList{QStringLiteral("文本文件 (*.[tT][xX][tT])")});
+    EXPECT_EQ(filters, QStringList{QStringLiteral("文本文件 (*.TXT)")}) << "the pattern as given";
+    EXPECT_EQ(listed, (QStringList{"a.txt", "b.TXT", "c.Txt"})) << "any case matches, other types do not";
     EXPECT_EQ(QString::fromStdString(r.lpstrFile.substr(0, r.lpstrFile.find('\0'))), dir.filePath("b.TXT"));
 }
 
