@@ -152,3 +152,30 @@ TEST_F(X11WindowTest, RegionShapesTheWindow) {
 }
 
 } // namespace
+
+// A window shown again after another one took the focus gets it back from WakeWindow, with no
+// window manager to grant it.
+TEST(X11WakeTest, AWindowShownAgainIsActivated) {
+    QWidget first, second;
+    first.setGeometry(100, 100, 200, 120);
+    second.setGeometry(400, 100, 200, 120);
+    first.show();
+    Pump(200);
+    first.activateWindow();
+    Pump(200);
+    second.show();
+    Pump(200);
+    second.activateWindow();
+    Pump(200);
+    first.hide();
+    Pump(200);
+    first.show();
+    QElapsedTimer clock;
+    clock.start();
+    while (!first.windowHandle()->isExposed() && clock.elapsed() < 3000) Pump(20);
+    ASSERT_TRUE(first.windowHandle()->isExposed());
+    u::WakeWindow(u::WindowHandle(&first));
+    clock.restart();
+    while (!first.isActiveWindow() && clock.elapsed() < 3000) Pump(20);
+    EXPECT_TRUE(first.isActiveWindow());
+}
