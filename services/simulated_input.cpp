@@ -3,28 +3,53 @@
 #include "platform/sound/sound.h"
 #include "platform/text/codepage.h"
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWidget>
+
 namespace services::模拟鼠标 {
 
 namespace user = platform::user;
+
+namespace {
+
+// Delivers a press or release to this program's window under the screen point, as the input
+// queue would: later, in order, at the point where the cursor stood. (Queued, not sent: a press
+// handler that starts a drag must not run before ClickAtPoint has queued the release.)
+void Deliver(int x, int y, Qt::MouseButton button, bool press) {
+    QWidget *target = user::WidgetOf(user::WindowFromPoint(user::POINT{x, y}));
+    if (!target)
+        return; // no window of ours there
+    if (press)  // a click brings its window to the front, as a real one does
+        user::SetForegroundWindow(user::WindowHandle(target->window()));
+    const QPoint global(x, y);
+    const QPointF local = target->mapFromGlobal(global);
+    Qt::MouseButtons held = press ? Qt::MouseButtons(button) : Qt::MouseButtons(Qt::NoButton);
+    auto *event = new QMouseEvent(press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, local,
+                                  QPointF(global), button, held, Qt::NoModifier);
+    QCoreApplication::postEvent(target, event);
+}
+
+} // namespace
 
 void ClickAtPoint(int x, int y, int button, int action) {
     // 1.-2. Remember the cursor and move it to the point.
     std::int32_t oldX = 0, oldY = 0;
     GetCursorPosition(oldX, oldY);
     user::SetCursorPos(x, y);
-    // 3. The event flags of the button; any other button gives none.
-    user::DWORD press = 0, release = 0;
-    switch (button) {
-    case 1: press = user::MOUSEEVENTF_LEFTDOWN, release = user::MOUSEEVENTF_LEFTUP; break;
-    case 2: press = user::MOUSEEVENTF_RIGHTDOWN, release = user::MOUSEEVENTF_RIGHTUP; break;
-    case 3: press = user::MOUSEEVENTF_MIDDLEDOWN, release = user::MOUSEEVENTF_MIDDLEUP; break;
-    default: break;
+    // 3. The button.
+    Qt::MouseButton which = button == 1   ? Qt::LeftButton
+                            : button == 2 ? Qt::RightButton
+                            : button == 3 ? Qt::MiddleButton
+                                          : Qt::NoButton;
+    // 4. Press and release where the cursor stands.
+    if (which != Qt::NoButton) {
+        if (action == 1 || action == 3)
+            Deliver(x, y, which, true);
+        if (action == 2 || action == 3)
+            Deliver(x, y, which, false);
     }
-    // 4. Press and release where the cursor now stands.
-    if (action == 1 || action == 3)
-        user::mouse_event(press, static_cast<user::DWORD>(x), static_cast<user::DWORD>(y), 0, 0);
-    if (action == 2 || action == 3)
-        user::mouse_event(release, static_cast<user::DWORD>(x), static_cast<user::DWORD>(y), 0, 0);
     // 5. Back to where it was.
     user::SetCursorPos(oldX, oldY);
 }

@@ -14,9 +14,9 @@ namespace services::模拟鼠标 {
 using platform::user::HWND;
 
 // x, y in screen pixels; button 1 left, 2 right, 3 middle (any other: no event); action 1 press,
-// 2 release, 3 both. The cursor is moved to the point and back afterwards; the press and release
-// happen at the point, as input of the window system (mouse_event): on X11 they reach whatever
-// window is there; without an X server, only this program's windows get them.
+// 2 release, 3 both. The cursor is moved to the point and back afterwards. The press and release
+// reach the window of this program under the point; over another program's window or none they
+// are dropped (a program here cannot click into others).
 void ClickAtPoint(int x, int y, int button, int action);
 // The cursor's screen position in pixels.
 void GetCursorPosition(std::int32_t &x, std::int32_t &y);

@@ -266,25 +266,6 @@ BOOL SendOwnMouseEvent(HWND window, UINT message, POINT screenPoint);
 // once.
 BOOL PostOwnMouseEvent(HWND window, UINT message, POINT screenPoint);
 
-// Button flags of mouse_event, handled in this order when several are given.
-enum MouseEventFlag : DWORD {
-    MOUSEEVENTF_LEFTDOWN = 0x2,
-    MOUSEEVENTF_LEFTUP = 0x4,
-    MOUSEEVENTF_RIGHTDOWN = 0x8,
-    MOUSEEVENTF_RIGHTUP = 0x10,
-    MOUSEEVENTF_MIDDLEDOWN = 0x20,
-    MOUSEEVENTF_MIDDLEUP = 0x40
-};
-// Synthesised button input where the pointer stands (no move or absolute bit: dx, dy, data and
-// extraInfo change nothing). On an X server with the XTest extension it is real input, queued by
-// the server in the order of the calls, so it reaches whatever window is under the pointer, any
-// program's, and later pointer moves of this program come after it. Elsewhere (headless, Wayland)
-// each press or release is queued to this program's window under the pointer
-// (PostOwnMouseEvent), and over other programs' windows it is dropped.
-void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD data, std::uintptr_t extraInfo);
-// Whether mouse_event gives real input here (an X server with XTest).
-bool SynthesisesRealInput();
-
 // ---- keyboard ------------------------------------------------------------------------------
 
 // MapVirtualKeyA with map type 0: the PC keyboard's set-1 scan code of a key code ('A' → 0x1E,
