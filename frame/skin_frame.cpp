@@ -11,9 +11,11 @@
 #include "services/window_ops.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QRegion>
 #include <QWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -89,6 +91,24 @@ void GiveBack(const SetAside &w) {
     if (w.masked) user::SetWindowRgn(w.hwnd, w.shape.isEmpty() ? gdi::HRGN{} : RegionOf(w.shape), gdi::TRUE);
     if (w.layered) user::SetLayeredWindowAttributes(w.hwnd, w.key, w.alpha, w.flags);
     else ClearWindowTransparency(w.hwnd, false);
+}
+
+// How long a desktop copy waits at most for the screen under the program's windows to show.
+constexpr std::uint32_t kExposeWaitMs = 150;
+
+// Whether a copy of the screen (placed at `at` in `copy`) still shows the windows that were over
+// it when `shown` was copied: most of its pixels are those of `shown`.
+bool StillShown(const QImage &shown, const QImage &copy, QPoint at, int w, int h) {
+    long long same = 0, all = 0;
+    for (int y = 0; y < h; ++y) {
+        if (y >= shown.height() || y + at.y() >= copy.height()) break;
+        const QRgb *a = reinterpret_cast<const QRgb *>(shown.constScanLine(y));
+        const QRgb *b = reinterpret_cast<const QRgb *>(copy.constScanLine(y + at.y())) + at.x();
+        const int n = std::min({w, static_cast<int>(shown.width()), copy.width() - at.x()});
+        for (int x = 0; x < n; ++x) same += (a[x] & 0xffffff) == (b[x] & 0xffffff);
+        all += std::max(n, 0);
+    }
+    return all > 0 && same * 2 > all;
 }
 
 // The program's top-level windows on the screen (shown, not minimised) whose rectangle meets
@@ -463,18 +483,38 @@ void 窗口::CopyDesktop(int W, int H) {
     windows.push_back(SetAsideState(hwnd, host_->isVisible()));
     for (user::HWND other : ProgramWindowsOver(rect))
         if (!(other == hwnd)) windows.push_back(SetAsideState(other, true));
+    int sx = rect.left, sy = rect.top;
+    int dx = 0, dy = 0, w = rect.right - rect.left, h = rect.bottom - rect.top;
+    if (sx < 0) { dx = -sx; w += sx; sx = 0; }
+    if (sy < 0) { dy = -sy; h += sy; sy = 0; }
+    // What the windows showed there, to know when the screen no longer shows it; a host that has
+    // not been painted yet shows nothing of its own.
+    const bool wait = (windows.front().masked && FrameSnapshot_.hDC) || windows.size() > 1;
+    MemoryDC shown;
+    if (wait) {
+        CreateMemoryDC(shown, gdi::HDC{}, std::max(w, 1), std::max(h, 1));
+        gdi::BitBlt(shown.hDC, 0, 0, w, h, screen, sx, sy, gdi::SRCCOPY);
+    }
     for (const SetAside &w : windows) {
         SetWindowTransparency(w.hwnd, 99, -1, false);
         // a shape of one pixel outside the window: nothing of the window shows
         if (w.masked) user::SetWindowRgn(w.hwnd, gdi::CreateRectRgn(-1, -1, 0, 0), gdi::TRUE);
     }
-    if (windows.front().masked || windows.size() > 1)
-        platform::kernel::Sleep(30); // let the windows below repaint what the windows uncovered
-    int sx = rect.left, sy = rect.top;
-    int dx = 0, dy = 0, w = rect.right - rect.left, h = rect.bottom - rect.top;
-    if (sx < 0) { dx = -sx; w += sx; sx = 0; }
-    if (sy < 0) { dy = -sy; h += sy; sy = 0; }
+    // Every copy of the screen is a round trip to the display server, which takes the cut shapes
+    // in first. What lay under the windows may still not be painted then: a window manager's frame
+    // keeps the window's pixels until the manager has cut the frame as well, and other programs
+    // repaint what was uncovered in their own time. Copy again until the screen there no longer
+    // shows the windows, for a short time at most.
     gdi::BitBlt(BackgroundBuffer_.hDC, dx, dy, w, h, screen, sx, sy, gdi::SRCCOPY);
+    if (wait) {
+        const std::uint32_t start = platform::kernel::GetTickCount();
+        while (StillShown(*gdi::DcImage(shown.hDC), *gdi::DcImage(BackgroundBuffer_.hDC), QPoint(dx, dy), w, h) &&
+               platform::kernel::GetTickCount() - start < kExposeWaitMs) {
+            platform::kernel::Sleep(5);
+            gdi::BitBlt(BackgroundBuffer_.hDC, dx, dy, w, h, screen, sx, sy, gdi::SRCCOPY);
+        }
+        FreeMemoryDC(shown);
+    }
     gdi::DeleteDC(screen);
     for (const SetAside &w : windows) GiveBack(w);
 }
