@@ -2,7 +2,8 @@
 // grip, the pin, maximise, minimise and close, the settings kept across runs, and the
 // see-through background that keeps the window's own translucency. Leaves a screenshot of the
 // framed window in the build folder (frame-screenshot.png). The see-through background of a
-// window over the program's other windows shows what lies under the program.
+// window over the program's other windows shows what lies under the program, and waits for
+// what lay under the windows to be painted again.
 #include "../frame_fixture.h"
 
 #include "platform/user/user.h"
@@ -15,6 +16,12 @@
 #include <QProcess>
 #include <QScreen>
 #include <QThread>
+
+#include <xcb/xcb.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace frame_test;
 namespace user = platform::user;
@@ -47,6 +54,70 @@ bool RunTool(const QString &program, const QStringList &args) {
 
 QStringList Args(std::initializer_list<QString> list) { return QStringList(list); }
 QString N(int v) { return QString::number(v); }
+
+// A window of another client that repaints itself some time after it has been uncovered, as a
+// window manager's frame or a slow program does. Its background is none, so until it has
+// painted, the X server leaves there the pixels of whatever covered it.
+class LateWindow {
+public:
+    LateWindow(QRect area, std::uint32_t rgb, int delayMs) : rgb_(rgb), delayMs_(delayMs) {
+        c_ = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(c_)) return;
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        win_ = xcb_generate_id(c_);
+        const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 1, XCB_EVENT_MASK_EXPOSURE};
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, win_, screen->root, area.x(), area.y(), area.width(),
+                          area.height(), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+        gc_ = xcb_generate_id(c_);
+        xcb_create_gc(c_, gc_, win_, 0, nullptr);
+        xcb_map_window(c_, win_);
+        xcb_flush(c_);
+        size_ = area.size();
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~LateWindow() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        if (win_) xcb_destroy_window(c_, win_);
+        xcb_flush(c_);
+        xcb_disconnect(c_);
+    }
+    bool Ok() const { return win_ != 0; }
+    void SetColour(std::uint32_t rgb) { rgb_ = rgb; }
+    int Paints() const { return paints_; }
+
+private:
+    void Run() {
+        while (!stop_) {
+            xcb_generic_event_t *e = xcb_poll_for_event(c_);
+            if (!e) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                continue;
+            }
+            const bool expose = (e->response_type & 0x7f) == XCB_EXPOSE;
+            free(e);
+            if (!expose) continue;
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs_));
+            const std::uint32_t colour = rgb_;
+            xcb_change_gc(c_, gc_, XCB_GC_FOREGROUND, &colour);
+            const xcb_rectangle_t all{0, 0, static_cast<std::uint16_t>(size_.width()),
+                                      static_cast<std::uint16_t>(size_.height())};
+            xcb_poly_fill_rectangle(c_, win_, gc_, 1, &all);
+            xcb_flush(c_);
+            ++paints_;
+        }
+    }
+    xcb_connection_t *c_ = nullptr;
+    xcb_window_t win_ = 0;
+    xcb_gcontext_t gc_ = 0;
+    QSize size_;
+    std::atomic<std::uint32_t> rgb_;
+    const int delayMs_;
+    std::atomic<int> paints_{0};
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
 
 class FrameX11 : public FrameFixture {
 protected:
@@ -273,6 +344,41 @@ TEST_F(FrameX11, SeeThroughBackgroundLeavesOutTheProgramsOwnWindows) {
     Settle(300);
     after = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     EXPECT_GT(brightUnder(after, QRect(470, 300, 100, 50)), 4900);
+}
+
+// The see-through background over another program's window that repaints what the framed
+// window uncovers only 20 ms later: the copy holds that window's new paint, none of the framed
+// window's own pixels (here a white box in its middle, like the pad's text and cursor band).
+TEST_F(FrameX11, SeeThroughBackgroundWaitsForWhatLayUnderTheWindow) {
+    constexpr std::uint32_t kBlue = 0x2040A0, kGreen = 0x30C050;
+    LateWindow under(QRect(60, 60, 520, 400), kBlue, 20);
+    ASSERT_TRUE(under.Ok());
+    for (int i = 0; i < 100 && under.Paints() == 0; ++i) Settle(10);
+    ASSERT_GT(under.Paints(), 0);
+
+    WriteIni(u"背景", u"透明桌面");
+    MakeHost(420, 300, {}, false);
+    host_->Show();
+    Settle(300);
+    frame_->显示();
+    gdi::PatBlt(host_->hDC(), 100, 80, 220, 120, gdi::WHITENESS);
+    host_->Refresh();
+    Settle(300);
+    ASSERT_EQ(QGuiApplication::primaryScreen()->grabWindow(0, 300, 250, 1, 1).toImage().pixel(0, 0) & 0xffffff,
+              0xffffffu); // the box is on the screen
+
+    under.SetColour(kGreen);
+    const int paints = under.Paints();
+    frame_->加载背景图();
+    EXPECT_GT(under.Paints(), paints);
+    // below the caption tint the copy is the other window's new paint
+    const gdi::HDC bb = frame_->BackgroundBuffer().hDC;
+    int other = 0;
+    for (int y = 24; y < 300; y += 2)
+        for (int x = 0; x < 420; x += 2)
+            other += gdi::GetPixel(bb, x, y) != gdi::RGB(0x30, 0xC0, 0x50);
+    EXPECT_EQ(other, 0);
+    EXPECT_EQ(user::WindowRegion(host_->hWnd()).boundingRect(), QRect(0, 0, 421, 301));
 }
 
 } // namespace
