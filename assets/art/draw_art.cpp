@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <functional>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -454,6 +455,25 @@ QImage Desaturate(const QImage &argb) {
     return out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+// A 1-pixel outline around what an item's slice of one row shows: every key-coloured pixel of
+// the slice next to a drawn one (beside, above, below or diagonally) takes the given colour.
+void Outline(QImage &strip, int row, const ToolItem &it, QRgb colour) {
+    const int top = row * kRow;
+    auto drawn = [&](int x, int y) {
+        return x >= it.start && x < it.start + it.width && y >= top && y < top + kRow && strip.pixel(x, y) != kKey;
+    };
+    std::vector<QPoint> ring;
+    for (int y = top; y < top + kRow; ++y)
+        for (int x = it.start; x < it.start + it.width; ++x) {
+            if (drawn(x, y)) continue;
+            bool next = false;
+            for (int dy = -1; dy <= 1 && !next; ++dy)
+                for (int dx = -1; dx <= 1 && !next; ++dx) next = drawn(x + dx, y + dy);
+            if (next) ring.push_back(QPoint(x, y));
+        }
+    for (const QPoint &p : ring) strip.setPixel(p, colour);
+}
+
 QImage DrawToolbar() {
     const ToolItem items[] = {
         {1, 23, "", IconOpen},          {26, 23, "", IconSave},
@@ -502,7 +522,7 @@ QImage DrawToolbar() {
                     p.drawText(QRect(19, 0, it.width - 19, kRow), Qt::AlignVCenter | Qt::AlignLeft,
                                it.label);
                 }
-                QRgb colour = state == ToolState::Disabled ? qRgb(0x9a, 0xa0, 0xa8)
+                QRgb colour = state == ToolState::Disabled ? qRgb(0x7c, 0x82, 0x8a)
                               : state == ToolState::Hot    ? qRgb(0x0e, 0x3e, 0x8a)
                                                            : qRgb(0x1c, 0x28, 0x38);
                 for (int y = 0; y < kRow; ++y)
@@ -510,6 +530,12 @@ QImage DrawToolbar() {
                         if (qRed(text.pixel(x, y)) > 128)
                             strip.setPixel(it.start + x, row * kRow + y, colour);
             }
+            // The normal row is drawn straight onto the window's background, which may be dark
+            // or light: a light outline keeps its labels and icons readable on both. The
+            // disabled row is drawn over the normal one, so it covers the same outline, in a
+            // paler light.
+            if (state == ToolState::Normal) Outline(strip, row, it, qRgb(0xf0, 0xf3, 0xf7));
+            if (state == ToolState::Disabled) Outline(strip, row, it, qRgb(0xdc, 0xe0, 0xe5));
         }
     }
     return strip;
