@@ -705,4 +705,39 @@ TEST_F(FrameToolbarControl, PictureRowsDrawnAndHidden) {
     EXPECT_EQ(clicks, 1);
 }
 
+// The main toolbar picture: three rows of 18 (normal, hovered, disabled) over the colour key.
+// The normal row is drawn straight onto any background, so its drawing is ringed by light
+// pixels everywhere it meets the key; the disabled row, drawn over the normal one, covers
+// every pixel that the normal row shows, the ring included.
+TEST_F(FrameToolbarControl, PictureRowsOutlinedAndCovered) {
+    const QImage *strip = gdi::BitmapImage(frame_->工具列图().handle);
+    ASSERT_TRUE(strip);
+    ASSERT_EQ(strip->size(), QSize(426, 54));
+    const QRgb key = qRgb(255, 0, 255);
+    auto at = [&](int x, int y) { return strip->pixel(x, y) | 0xff000000u; };
+    for (std::int32_t id = 1; id <= frame_->工具列总数(); ++id) {
+        frame_->工具列ID(id);
+        const int start = frame_->工具栏开始(), end = start + frame_->工具栏宽度();
+        int drawn = 0, dark = 0, uncovered = 0, unringed = 0;
+        for (int y = 0; y < 18; ++y)
+            for (int x = start; x < end; ++x) {
+                if (at(x, y) == key) continue;
+                ++drawn;
+                if (qGray(at(x, y)) < 160) ++dark;
+                if (at(x, 36 + y) == key) ++uncovered;
+                bool edge = false;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        edge |= nx >= start && nx < end && ny >= 0 && ny < 18 && at(nx, ny) == key;
+                    }
+                if (edge && qGray(at(x, y)) < 200) ++unringed;
+            }
+        EXPECT_EQ(uncovered, 0) << "item " << id;
+        EXPECT_EQ(unringed, 0) << "item " << id;
+        EXPECT_GT(drawn, 60) << id;
+        EXPECT_GT(dark, 10) << id; // the outline rings a drawing, it is not all of it
+    }
+}
+
 } // namespace
