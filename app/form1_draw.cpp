@@ -98,6 +98,20 @@ struct Painter {
     }
 };
 
+// The painter of the pad's text in the editor font, drawing up to one line height past the
+// surface's right edge.
+Painter PadPainter(gdi::HDC dc, const SettingsRecord &settings, const EditorModel &model, int surfaceWidth) {
+    return Painter{dc,
+                   static_cast<double>(settings.EditorFontSize),
+                   settings.EditorFontName,
+                   settings.EditorFontBold,
+                   settings.EditorFontItalic,
+                   settings.EditorFontUnderline,
+                   settings.EditorFontStrikethru,
+                   model,
+                   surfaceWidth + model.Geometry().LineHeight + 2};
+}
+
 } // namespace
 
 // ---- the caret -------------------------------------------------------------------------------
@@ -157,15 +171,7 @@ double PadMetrics::TextHeight(std::u16string_view s) const {
 
 void Form1::StyleSegment(gdi::HDC dc, const std::u16string &segment, int x, int y) {
     const int margin = Editor.Geometry().LineHeight + 2;
-    const Painter paint{dc,
-                        static_cast<double>(Settings.EditorFontSize),
-                        Settings.EditorFontName,
-                        Settings.EditorFontBold,
-                        Settings.EditorFontItalic,
-                        Settings.EditorFontUnderline,
-                        Settings.EditorFontStrikethru,
-                        Editor,
-                        static_cast<int>(Picture1->ScaleWidth()) + margin};
+    const Painter paint = PadPainter(dc, Settings, Editor, static_cast<int>(Picture1->ScaleWidth()));
     const std::u16string_view s = segment;
     // The width of the first k characters, each measured once.
     std::vector<std::int32_t> prefix(s.size() + 1, -1);
@@ -237,15 +243,7 @@ void Form1::显示() {
     Picture1->SetBackColor(static_cast<std::uint32_t>(IsActive ? kActiveBackground : kInactiveBackground));
     图形操作::AlphaBlendCopy(dc, 0, 0, sw, sh, window, 4, 48, sw, sh, transparency);
 
-    const Painter paint{dc,
-                        static_cast<double>(Settings.EditorFontSize),
-                        Settings.EditorFontName,
-                        Settings.EditorFontBold,
-                        Settings.EditorFontItalic,
-                        Settings.EditorFontUnderline,
-                        Settings.EditorFontStrikethru,
-                        Editor,
-                        sw + g.LineHeight + 2};
+    const Painter paint = PadPainter(dc, Settings, Editor, sw);
     const std::int32_t first = std::clamp<std::int32_t>(Settings.FirstLine, 1, kPadLines);
     const std::int32_t last = std::clamp<std::int32_t>(g.LastVisibleLine, 1, kPadLines);
 
