@@ -173,6 +173,7 @@ public:
     void Timer2_Timer();
     void 显示Vexilo计算器_Click();
     void 隐藏Vexilo计算器_Click();
+    bool Slide(const std::vector<int> &positions);
     void 关闭Vexilo计算器_Click();
     void 栏显图标1_MouseUp(std::int16_t Button, std::int32_t Id);
     void 窗口1_窗口按钮单击(std::int32_t 按钮);

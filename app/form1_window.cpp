@@ -181,15 +181,8 @@ void Form1::显示Vexilo计算器_Click() {
     services::窗口操作::SetWindowTopmost(hWnd(), true);
     SetWindowState(0);
     if (Left() < 0) {
-        for (int position : SlideInPositions(static_cast<int>(std::lround(Left())))) {
-            if (WindowState() != 0)
-                break;
-            SetLeft(position);
-            kernel::Sleep(10);
-            forms::DoEvents();
-            if (!alive || unloaded_)
-                return;
-        }
+        if (!Slide(SlideInPositions(static_cast<int>(std::lround(Left())))))
+            return;
         if (WindowState() == 0)
             SetLeft(kShownLeftTwips);
         forms::DoEvents();
@@ -203,6 +196,22 @@ void Form1::显示Vexilo计算器_Click() {
     Timer2.SetEnabled(true);
 }
 
+// One slide: the window steps through the positions, 10 ms and one round of messages apart,
+// while it stays in the normal state. False when the window was closed meanwhile.
+bool Form1::Slide(const std::vector<int> &positions) {
+    QPointer<Form1> alive(this);
+    for (int position : positions) {
+        if (WindowState() != 0)
+            break;
+        SetLeft(position);
+        kernel::Sleep(10);
+        forms::DoEvents();
+        if (!alive || unloaded_)
+            return false;
+    }
+    return true;
+}
+
 void Form1::隐藏Vexilo计算器_Click() {
     forms::ReentryGuard guard(inShowOrHide_);
     if (!guard.entered())
@@ -212,15 +221,8 @@ void Form1::隐藏Vexilo计算器_Click() {
     if (Settings.AutoHide) {
         SetWindowState(0);
         const int width = static_cast<int>(std::lround(Width()));
-        for (int position : SlideOutPositions(static_cast<int>(std::lround(Left())), width)) {
-            if (WindowState() != 0)
-                break;
-            SetLeft(position);
-            kernel::Sleep(10);
-            forms::DoEvents();
-            if (!alive || unloaded_)
-                return;
-        }
+        if (!Slide(SlideOutPositions(static_cast<int>(std::lround(Left())), width)))
+            return;
         SetLeft(kParkedStripTwips - width);
     } else if (TrayHostAvailable && TrayHostAvailable()) {
         SetVisible(false);
