@@ -6,8 +6,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QMessageBox>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -65,6 +67,12 @@ QWidget *Owner(HWND owner) {
     return w ? w->window() : nullptr;
 }
 
+// A path that code page 936 cannot spell would come back with "?" in place of its missing
+// characters and name another file: such a choice is refused.
+bool SpelledInAnsi(const std::u16string &path) { return text::FromAnsi(text::ToAnsi(path)) == path; }
+
+const QString kUnspellableName = QStringLiteral("文件名无效：其中有无法在中文代码页中表示的字符。\n请换一个名称。");
+
 bool RunQtFileDialog(const FileDialogRequest &request, FileDialogAnswer &answer) {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return false;
@@ -101,10 +109,17 @@ bool RunQtFileDialog(const FileDialogRequest &request, FileDialogAnswer &answer)
         dialog.setDirectory(Q(request.folder));
     if (!request.name.empty())
         dialog.selectFile(Q(request.name));
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    for (const QString &f : dialog.selectedFiles())
-        answer.paths.push_back(U(f));
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        answer.paths.clear();
+        for (const QString &f : dialog.selectedFiles())
+            answer.paths.push_back(U(f));
+        if (std::all_of(answer.paths.begin(), answer.paths.end(), SpelledInAnsi))
+            break;
+        // The dialog stays, as it does for any other name it cannot take.
+        QMessageBox::warning(&dialog, dialog.windowTitle(), kUnspellableName);
+    }
     answer.filterIndex = static_cast<int>(names.indexOf(dialog.selectedNameFilter())) + 1;
     if (answer.filterIndex < 1)
         answer.filterIndex = 1;
@@ -141,6 +156,8 @@ BOOL FileDialog(OPENFILENAMEA &record, bool save) {
     FileDialogAnswer answer;
     const bool chosen = FileHandler() ? FileHandler()(request, answer) : RunQtFileDialog(request, answer);
     if (!chosen || answer.paths.empty())
+        return user::FALSE;
+    if (!std::all_of(answer.paths.begin(), answer.paths.end(), SpelledInAnsi))
         return user::FALSE;
 
     std::string result;

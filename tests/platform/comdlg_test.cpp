@@ -68,6 +68,22 @@ TEST(FileDialogs, OpenShowsTheFiltersAndReturnsThePath) {
     EXPECT_EQ(r.nFilterIndex, 1u);
 }
 
+TEST(FileDialogs, ANameTheCodePageCannotSpellIsRefusedNotTurnedIntoAnother) {
+    // "Köln" would come back as "K?ln" and name another file.
+    FileAnswers answers;
+    answers.answer.paths = {u"/tmp/a/K\u00F6ln.TXT"};
+    OPENFILENAMEA r;
+    r.lpstrFilter = kTextFilter;
+    r.lpstrFile = std::string(300, ' ');
+    r.nMaxFile = 301;
+    r.Flags = 0x280006;
+    const std::string before = r.lpstrFile;
+    EXPECT_EQ(GetSaveFileNameA(r), 0);
+    EXPECT_EQ(r.lpstrFile, before);
+    answers.answer.paths = {u"/tmp/a/K\u00E9ln.TXT"}; // é is in code page 936
+    EXPECT_EQ(GetSaveFileNameA(r), 1);
+}
+
 TEST(FileDialogs, MultipleSelectionGivesTheFolderThenTheNames) {
     FileAnswers answers;
     answers.answer.paths = {u"/d/a.txt", u"/d/b.txt"};
