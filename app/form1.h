@@ -51,7 +51,7 @@ class SingleInstance;
 // A line control drawn over a surface: the pad's caret. It shows a one-pixel line from (X1, Y1)
 // to (X2, Y2) in its container's pixels, in BorderColor.
 class LineControl : public QWidget {
-public:
+  public:
     explicit LineControl(QWidget *container);
     void SetLine(int x1, int y1, int x2, int y2);
     int X1() const { return x1_; }
@@ -63,33 +63,33 @@ public:
     platform::gdi::COLORREF BorderColor() const { return colour_; }
     void SetBorderColor(platform::gdi::COLORREF colour);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent *event) override;
 
-private:
+  private:
     int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
     platform::gdi::COLORREF colour_ = 0;
 };
 
 // The editor model's view of the pad: Picture1's size and the widths of texts in its font.
 class PadMetrics : public EditorMetrics {
-public:
+  public:
     void SetSurface(platform::forms::PictureBox *surface) { surface_ = surface; }
     double ScaleWidth() const override;
     double ScaleHeight() const override;
     double TextWidth(std::u16string_view text) const override;
     double TextHeight(std::u16string_view text) const override;
 
-private:
+  private:
     platform::forms::PictureBox *surface_ = nullptr;
 };
 
 // Where Form_Resize puts the pad, the scroll bars and the stop button, in client pixels.
 struct PadLayout {
-    platform::gdi::RECT Picture1;   // left, top, right, bottom
+    platform::gdi::RECT Picture1; // left, top, right, bottom
     platform::gdi::RECT VScroll1;
     platform::gdi::RECT HScroll1;
-    platform::gdi::POINT Command1;  // its top left; its size stays
+    platform::gdi::POINT Command1; // its top left; its size stays
 };
 PadLayout LayoutForClientSize(int scaleWidth, int scaleHeight);
 
@@ -103,7 +103,7 @@ std::vector<int> SlideOutPositions(int left, int width);
 bool PointerAtParkingEdge(int pointerX, int pointerY, double top, double height, int twipsPerPixelY);
 
 class Form1 : public platform::forms::Form, public ScrollBarObserver, public UndoToolbar {
-public:
+  public:
     Form1();
     ~Form1() override;
     Form1(const Form1 &) = delete;
@@ -132,10 +132,10 @@ public:
     QAction *关闭Vexilo计算器 = nullptr;
 
     // ---- window-level values ------------------------------------------------------------
-    bool IsActive = false;                // the program owns the foreground; the pad is white
-    bool StopReadout = false;             // set by the readout's stop button
-    std::uint32_t LastCaretToggle = 0;    // tick count of the last caret blink
-    std::int32_t EmptyEnterCount = 0;     // Enters on an empty line since the last evaluation
+    bool IsActive = false;             // the program owns the foreground; the pad is white
+    bool StopReadout = false;          // set by the readout's stop button
+    std::uint32_t LastCaretToggle = 0; // tick count of the last caret blink
+    std::int32_t EmptyEnterCount = 0;  // Enters on an empty line since the last evaluation
 
     // ---- what the window owns -------------------------------------------------------------
     SettingsRecord Settings;
@@ -303,7 +303,7 @@ public:
     // True while 语音报数 runs.
     bool ReadingAloud() const { return readingAloud_; }
 
-private:
+  private:
     struct InputParts;
     void WireDialogs();
     void BuildMenus();
@@ -312,10 +312,10 @@ private:
     bool readoutPending_ = false;
     // ---- end form1input ----
 
-protected:
+  protected:
     void changeEvent(QEvent *event) override;
 
-private:
+  private:
     void CreateControls();
     void FillFramePropertyBag(platform::forms::PropertyBag &bag) const;
     void ApplyPadFont();

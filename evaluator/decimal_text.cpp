@@ -30,7 +30,9 @@ namespace {
 constexpr std::size_t kMaxText = 32767;
 constexpr std::size_t kDivisionPlaces = 203; // places brought down past the dividend's end
 
-std::u16string TrimSpaces(const std::u16string &t) { return platform::text::Trim(t); }
+std::u16string TrimSpaces(const std::u16string &t) {
+    return platform::text::Trim(t);
+}
 
 void CheckLength(std::size_t length) {
     if (length > kMaxText)
@@ -299,7 +301,8 @@ void DivMod(const Limbs &u, const Limbs &v, Limbs &quotient, Limbs &remainder) {
         for (std::size_t i = 0; i < n; ++i) {
             std::uint64_t p = qhat * vn[i] + carry;
             carry = p / kBase;
-            std::int64_t t = static_cast<std::int64_t>(un[i + j]) - static_cast<std::int64_t>(p % kBase) + borrow;
+            std::int64_t t =
+                static_cast<std::int64_t>(un[i + j]) - static_cast<std::int64_t>(p % kBase) + borrow;
             if (t < 0) {
                 t += kBase;
                 borrow = -1;

@@ -19,11 +19,23 @@ class RuntimeFailure : public std::exception {
 };
 
 // The runtime's failures that calculator lines can meet.
-[[noreturn]] inline void ThrowOverflow() { throw RuntimeFailure(u"溢出"); }
-[[noreturn]] inline void ThrowDivisionByZero() { throw RuntimeFailure(u"除数为零"); }
-[[noreturn]] inline void ThrowInvalidCall() { throw RuntimeFailure(u"无效的过程调用或参数"); }
-[[noreturn]] inline void ThrowTypeMismatch() { throw RuntimeFailure(u"类型不匹配"); }
-[[noreturn]] inline void ThrowSubscriptOutOfRange() { throw RuntimeFailure(u"下标越界"); }
-[[noreturn]] inline void ThrowOutOfStack() { throw RuntimeFailure(u"堆栈空间溢出"); }
+[[noreturn]] inline void ThrowOverflow() {
+    throw RuntimeFailure(u"溢出");
+}
+[[noreturn]] inline void ThrowDivisionByZero() {
+    throw RuntimeFailure(u"除数为零");
+}
+[[noreturn]] inline void ThrowInvalidCall() {
+    throw RuntimeFailure(u"无效的过程调用或参数");
+}
+[[noreturn]] inline void ThrowTypeMismatch() {
+    throw RuntimeFailure(u"类型不匹配");
+}
+[[noreturn]] inline void ThrowSubscriptOutOfRange() {
+    throw RuntimeFailure(u"下标越界");
+}
+[[noreturn]] inline void ThrowOutOfStack() {
+    throw RuntimeFailure(u"堆栈空间溢出");
+}
 
 } // namespace 计算

@@ -74,24 +74,24 @@ struct TwipRect {
 };
 
 struct ResizeStep {
-    TwipRect rect;        // where the host goes
-    bool takeX = false;   // the horizontal movement was consumed: PressPoint.x = cursor x
-    bool takeY = false;   // the vertical movement was consumed: PressPoint.y = cursor y
+    TwipRect rect;      // where the host goes
+    bool takeX = false; // the horizontal movement was consumed: PressPoint.x = cursor x
+    bool takeY = false; // the vertical movement was consumed: PressPoint.y = cursor y
 };
 
 // One live-resize step for edge code 1..8: the pointer moved (dx, dy) screen pixels since
 // PressPoint; tx, ty are twips per pixel; minW, minH the minimum client size in pixels.
-ResizeStep LiveResizeStep(int32_t code, const TwipRect &current, double dx, double dy, double tx,
-                          double ty, int32_t minW, int32_t minH);
+ResizeStep LiveResizeStep(int32_t code, const TwipRect &current, double dx, double dy, double tx, double ty,
+                          int32_t minW, int32_t minH);
 
 // The minimum-size growth of `裁剪窗口`. sw, sh: client pixels; tw, th: outer twips.
 struct ClipGrowth {
-    int32_t bx = 0, by = 0;              // border pixels horizontally and vertically
+    int32_t bx = 0, by = 0;               // border pixels horizontally and vertically
     std::optional<double> newWidthTwips;  // set when the client is narrower than the minimum
     std::optional<double> newHeightTwips; // set when the client is lower than the minimum
 };
-ClipGrowth ClipWindowGrowth(double sw, double sh, double tw, double th, double tx, double ty,
-                            int32_t minW, int32_t minH);
+ClipGrowth ClipWindowGrowth(double sw, double sh, double tw, double th, double tx, double ty, int32_t minW,
+                            int32_t minH);
 
 // The rounded-rectangle region (corner ellipse 4 x 4) for a client of sw x sh pixels, built
 // from the client size after the growth.
@@ -136,8 +136,8 @@ extern const char16_t kMainToolbarConfig[];
 enum class BackgroundKind { Plain, Desktop, Wallpaper, Solid, Picture };
 struct BackgroundChoice {
     BackgroundKind kind = BackgroundKind::Plain;
-    uint32_t colour = 0;   // Solid: 0x00BBGGRR
-    std::u16string file;   // Picture: the file name (resolved by ResolvePictureFile)
+    uint32_t colour = 0; // Solid: 0x00BBGGRR
+    std::u16string file; // Picture: the file name (resolved by ResolvePictureFile)
 };
 BackgroundChoice ParseBackground(std::u16string_view value);
 

@@ -47,7 +47,8 @@ gdi::POINT CursorPosition() {
 gdi::Picture LoadResource(const char *path, int type) {
     gdi::Picture picture;
     gdi::LoadPictureFile(path, picture);
-    if (picture.handle) picture.type = type;
+    if (picture.handle)
+        picture.type = type;
     return picture;
 }
 
@@ -73,7 +74,8 @@ SetAside SetAsideState(user::HWND hwnd, bool mask) {
     w.masked = mask;
     w.shape = user::WindowRegion(hwnd);
     w.layered = (user::GetWindowLongA(hwnd, user::GWL_EXSTYLE) & user::WS_EX_LAYERED) != 0;
-    if (w.layered) user::GetLayeredWindowAttributes(hwnd, &w.key, &w.alpha, &w.flags);
+    if (w.layered)
+        user::GetLayeredWindowAttributes(hwnd, &w.key, &w.alpha, &w.flags);
     return w;
 }
 
@@ -88,9 +90,12 @@ gdi::HRGN RegionOf(const QRegion &area) {
 }
 
 void GiveBack(const SetAside &w) {
-    if (w.masked) user::SetWindowRgn(w.hwnd, w.shape.isEmpty() ? gdi::HRGN{} : RegionOf(w.shape), gdi::TRUE);
-    if (w.layered) user::SetLayeredWindowAttributes(w.hwnd, w.key, w.alpha, w.flags);
-    else ClearWindowTransparency(w.hwnd, false);
+    if (w.masked)
+        user::SetWindowRgn(w.hwnd, w.shape.isEmpty() ? gdi::HRGN{} : RegionOf(w.shape), gdi::TRUE);
+    if (w.layered)
+        user::SetLayeredWindowAttributes(w.hwnd, w.key, w.alpha, w.flags);
+    else
+        ClearWindowTransparency(w.hwnd, false);
 }
 
 // How long a desktop copy waits at most for the screen under the program's windows to show.
@@ -101,11 +106,13 @@ constexpr std::uint32_t kExposeWaitMs = 150;
 bool StillShown(const QImage &shown, const QImage &copy, QPoint at, int w, int h) {
     long long same = 0, all = 0;
     for (int y = 0; y < h; ++y) {
-        if (y >= shown.height() || y + at.y() >= copy.height()) break;
+        if (y >= shown.height() || y + at.y() >= copy.height())
+            break;
         const QRgb *a = reinterpret_cast<const QRgb *>(shown.constScanLine(y));
         const QRgb *b = reinterpret_cast<const QRgb *>(copy.constScanLine(y + at.y())) + at.x();
         const int n = std::min({w, static_cast<int>(shown.width()), copy.width() - at.x()});
-        for (int x = 0; x < n; ++x) same += (a[x] & 0xffffff) == (b[x] & 0xffffff);
+        for (int x = 0; x < n; ++x)
+            same += (a[x] & 0xffffff) == (b[x] & 0xffffff);
         all += std::max(n, 0);
     }
     return all > 0 && same * 2 > all;
@@ -117,8 +124,10 @@ std::vector<user::HWND> ProgramWindowsOver(const gdi::RECT &area) {
     const QRect target(QPoint(area.left, area.top), QPoint(area.right - 1, area.bottom - 1));
     std::vector<user::HWND> found;
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (!w->isVisible() || w->isMinimized()) continue;
-        if (!w->frameGeometry().intersects(target)) continue;
+        if (!w->isVisible() || w->isMinimized())
+            continue;
+        if (!w->frameGeometry().intersects(target))
+            continue;
         found.push_back(user::WindowHandle(w));
     }
     return found;
@@ -127,13 +136,16 @@ std::vector<user::HWND> ProgramWindowsOver(const gdi::RECT &area) {
 } // namespace
 
 const char16_t *const kPropertyKeys[] = {
-    u"提示栏内容", u"最小窗口W", u"最小窗口H", u"皮肤s", u"最小s", u"最大s", u"菜单s",
-    u"置顶s", u"调节大小s", u"提示栏允许s", u"允许操作", u"显示工具栏", u"允许皮肤", u"工具栏",
-    u"Images", nullptr};
+    u"提示栏内容", u"最小窗口W",   u"最小窗口H", u"皮肤s",      u"最小s",    u"最大s",  u"菜单s",  u"置顶s",
+    u"调节大小s",  u"提示栏允许s", u"允许操作",  u"显示工具栏", u"允许皮肤", u"工具栏", u"Images", nullptr};
 
-gdi::HBITMAP LoadSkinStrip() { return LoadResource(":/frame/skin_strip.bmp", gdi::PICTYPE_BITMAP).handle; }
+gdi::HBITMAP LoadSkinStrip() {
+    return LoadResource(":/frame/skin_strip.bmp", gdi::PICTYPE_BITMAP).handle;
+}
 
-gdi::Picture MainToolbarPicture() { return LoadResource(":/frame/main_toolbar.bmp", gdi::PICTYPE_BITMAP); }
+gdi::Picture MainToolbarPicture() {
+    return LoadResource(":/frame/main_toolbar.bmp", gdi::PICTYPE_BITMAP);
+}
 
 gdi::Picture WindowIconPicture(bool small) {
     return LoadResource(small ? ":/frame/window_icon_key_16.bmp" : ":/frame/window_icon_key.bmp",
@@ -164,7 +176,8 @@ gdi::Picture WindowIconPicture(bool small) {
     for (int r = 0; r < 7; ++r)
         for (int c = 0; c < 12; ++c) {
             std::uint32_t rgb = kPaletteRgb[r][c];
-            auto colour = static_cast<std::int32_t>(gdi::RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+            auto colour =
+                static_cast<std::int32_t>(gdi::RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
             DrawRect(pal, 17 * c + 1, 18 * r + 1, 17 * c + 18, 18 * r + 19, colour, 5, 0);
         }
     gdi::SelectObject(pal, old);
@@ -179,17 +192,25 @@ gdi::Picture WindowIconPicture(bool small) {
     FreeMemoryDC(chooserBase_);
     gdi::DeleteObject(skinStrip_);
     gdi::DeleteObject(palette_);
-    if (工具列图_.handle) gdi::DeleteObject(工具列图_.handle);
+    if (工具列图_.handle)
+        gdi::DeleteObject(工具列图_.handle);
 }
 
-user::HWND 窗口::HostWnd() const { return host_->hWnd(); }
-gdi::HDC 窗口::HostDC() const { return host_->hDC(); }
+user::HWND 窗口::HostWnd() const {
+    return host_->hWnd();
+}
+gdi::HDC 窗口::HostDC() const {
+    return host_->hDC();
+}
 
-std::u16string 窗口::IniFile() const { return forms::App::Path() + u"皮肤/配置.INI"; }
+std::u16string 窗口::IniFile() const {
+    return forms::App::Path() + u"皮肤/配置.INI";
+}
 
 void 窗口::RaiseChange(bool start) {
     bool value = start;
-    if (on窗口改变) on窗口改变(value);
+    if (on窗口改变)
+        on窗口改变(value);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -212,7 +233,8 @@ void 窗口::ReadProperties(const forms::PropertyBag &bag) {
     工具列配置_ = bag.ReadProperty(u"工具栏", u"");
     if (!工具列配置_.empty()) {
         auto items = ParseToolbarConfig(工具列配置_);
-        if (!items) return; // a malformed item ends the reading of the remaining settings
+        if (!items)
+            return; // a malformed item ends the reading of the remaining settings
         ToolbarItems_ = std::move(*items);
         工具列总数_ = static_cast<std::int32_t>(ToolbarItems_.size());
         工具列ID_ = 1;
@@ -220,7 +242,8 @@ void 窗口::ReadProperties(const forms::PropertyBag &bag) {
         工具列总数_ = 0;
         工具列ID_ = 0;
     }
-    if (工具列图_.handle) gdi::DeleteObject(工具列图_.handle);
+    if (工具列图_.handle)
+        gdi::DeleteObject(工具列图_.handle);
     工具列图_ = bag.ReadProperty(u"Images", gdi::Picture{});
     if (工具列图_.handle) {
         // the bag keeps its own picture: the control draws from a copy
@@ -229,8 +252,10 @@ void 窗口::ReadProperties(const forms::PropertyBag &bag) {
     }
     ToolbarImageWidth_ = gdi::HiMetricToPixels(工具列图_.widthHiMetric);
     ToolbarRowHeight_ = ToolbarRowHeightFor(gdi::HiMetricToPixels(工具列图_.heightHiMetric));
-    if (允许皮肤_) 背景_ = ReadIniString(IniFile(), u"设置", u"背景", u"透明桌面");
-    else 背景_ = u"";
+    if (允许皮肤_)
+        背景_ = ReadIniString(IniFile(), u"设置", u"背景", u"透明桌面");
+    else
+        背景_ = u"";
     TopmostOn_ = ReadIniString(IniFile(), u"设置", u"置顶", u"0") == u"1";
     SetWindowTopmost(HostWnd(), TopmostOn_);
     窗口名_ = host_->Caption();
@@ -254,32 +279,90 @@ void 窗口::WriteProperties(forms::PropertyBag &bag) const {
     bag.WriteProperty(u"允许皮肤", 允许皮肤_);
     // the bag gets a picture of its own
     gdi::Picture images = 工具列图_;
-    if (const QImage *image = gdi::BitmapImage(工具列图_.handle)) images.handle = gdi::CreateBitmapFromImage(*image);
+    if (const QImage *image = gdi::BitmapImage(工具列图_.handle))
+        images.handle = gdi::CreateBitmapFromImage(*image);
     bag.WriteProperty(u"Images", images);
 }
 
-void 窗口::MarkChanged(std::u16string_view key) { PropertyChanged(key); }
+void 窗口::MarkChanged(std::u16string_view key) {
+    PropertyChanged(key);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Simple members
 
-user::HWND 窗口::hWnd() const { return const_cast<窗口 *>(this)->Surface::hWnd(); }
-gdi::HDC 窗口::hDc() const { return const_cast<窗口 *>(this)->Surface::hDC(); }
+user::HWND 窗口::hWnd() const {
+    return const_cast<窗口 *>(this)->Surface::hWnd();
+}
+gdi::HDC 窗口::hDc() const {
+    return const_cast<窗口 *>(this)->Surface::hDC();
+}
 
-void 窗口::按钮皮肤(bool v) { switches_.按钮皮肤 = v; MarkChanged(u"皮肤s"); 显示(0); }
-void 窗口::按钮最小(bool v) { switches_.按钮最小 = v; MarkChanged(u"最小s"); 显示(0); }
-void 窗口::按钮最大(bool v) { switches_.按钮最大 = v; MarkChanged(u"最大s"); 显示(0); }
-void 窗口::按钮菜单(bool v) { switches_.按钮菜单 = v; MarkChanged(u"菜单s"); 显示(0); }
-void 窗口::按钮置顶(bool v) { switches_.按钮置顶 = v; MarkChanged(u"置顶s"); 显示(0); }
-void 窗口::调节大小(bool v) { 调节大小_ = v; MarkChanged(u"调节大小s"); 显示(0); }
-void 窗口::提示栏允许(bool v) { 提示栏允许_ = v; MarkChanged(u"提示栏允许s"); 显示(0); }
-void 窗口::提示栏(std::u16string_view v) { 提示栏_ = std::u16string(v); MarkChanged(u"提示栏内容"); 显示提示栏(); }
-void 窗口::允许操作(bool v) { 允许操作_ = v; MarkChanged(u"允许操作"); }
-void 窗口::允许皮肤(bool v) { 允许皮肤_ = v; MarkChanged(u"允许皮肤"); }
-void 窗口::显示工具栏(bool v) { 显示工具栏_ = v; MarkChanged(u"显示工具栏"); DrawToolbar(0, false); }
-void 窗口::最小窗口W(std::int32_t v) { 最小窗口W_ = v; MarkChanged(u"最小窗口W"); }
-void 窗口::最小窗口H(std::int32_t v) { 最小窗口H_ = v; MarkChanged(u"最小窗口H"); }
-void 窗口::窗口名(std::u16string_view v) { 窗口名_ = std::u16string(v); 显示(0); }
+void 窗口::按钮皮肤(bool v) {
+    switches_.按钮皮肤 = v;
+    MarkChanged(u"皮肤s");
+    显示(0);
+}
+void 窗口::按钮最小(bool v) {
+    switches_.按钮最小 = v;
+    MarkChanged(u"最小s");
+    显示(0);
+}
+void 窗口::按钮最大(bool v) {
+    switches_.按钮最大 = v;
+    MarkChanged(u"最大s");
+    显示(0);
+}
+void 窗口::按钮菜单(bool v) {
+    switches_.按钮菜单 = v;
+    MarkChanged(u"菜单s");
+    显示(0);
+}
+void 窗口::按钮置顶(bool v) {
+    switches_.按钮置顶 = v;
+    MarkChanged(u"置顶s");
+    显示(0);
+}
+void 窗口::调节大小(bool v) {
+    调节大小_ = v;
+    MarkChanged(u"调节大小s");
+    显示(0);
+}
+void 窗口::提示栏允许(bool v) {
+    提示栏允许_ = v;
+    MarkChanged(u"提示栏允许s");
+    显示(0);
+}
+void 窗口::提示栏(std::u16string_view v) {
+    提示栏_ = std::u16string(v);
+    MarkChanged(u"提示栏内容");
+    显示提示栏();
+}
+void 窗口::允许操作(bool v) {
+    允许操作_ = v;
+    MarkChanged(u"允许操作");
+}
+void 窗口::允许皮肤(bool v) {
+    允许皮肤_ = v;
+    MarkChanged(u"允许皮肤");
+}
+void 窗口::显示工具栏(bool v) {
+    显示工具栏_ = v;
+    MarkChanged(u"显示工具栏");
+    DrawToolbar(0, false);
+}
+void 窗口::最小窗口W(std::int32_t v) {
+    最小窗口W_ = v;
+    MarkChanged(u"最小窗口W");
+}
+void 窗口::最小窗口H(std::int32_t v) {
+    最小窗口H_ = v;
+    MarkChanged(u"最小窗口H");
+}
+void 窗口::窗口名(std::u16string_view v) {
+    窗口名_ = std::u16string(v);
+    显示(0);
+}
 
 void 窗口::背景(std::u16string_view v) {
     背景_ = std::u16string(v);
@@ -292,10 +375,13 @@ void 窗口::背景(std::u16string_view v) {
 // Painting
 
 void 窗口::显示(std::int32_t mode) {
-    if (mode == 0 && (host_->WindowState() == 1 || !host_->Visible())) return;
+    if (mode == 0 && (host_->WindowState() == 1 || !host_->Visible()))
+        return;
     int W = static_cast<int>(host_->ScaleWidth()), H = static_cast<int>(host_->ScaleHeight());
-    if (LiveResizing_) 裁剪窗口();
-    else if (BackgroundBuffer_.Width != W || BackgroundBuffer_.Height != H) 加载背景图();
+    if (LiveResizing_)
+        裁剪窗口();
+    else if (BackgroundBuffer_.Width != W || BackgroundBuffer_.Height != H)
+        加载背景图();
     W = static_cast<int>(host_->ScaleWidth());
     H = static_cast<int>(host_->ScaleHeight());
     gdi::HDC dc = HostDC();
@@ -321,14 +407,17 @@ void 窗口::显示(std::int32_t mode) {
         gdi::StretchBlt(dc, 3, H - 2, W - 6, 2, strip, 3, 135, 1, 2, gdi::SRCCOPY);
         gdi::StretchBlt(dc, 0, 3, 2, H - 6, strip, 0, 117, 2, 1, gdi::SRCCOPY);
         gdi::StretchBlt(dc, W - 2, 3, 2, H - 6, strip, 32, 117, 2, 1, gdi::SRCCOPY);
-        if (调节大小_) TransparentCopy(dc, W - 12, H - 12, 9, 8, strip, 22, 125, 9, 8, kKey);
+        if (调节大小_)
+            TransparentCopy(dc, W - 12, H - 12, 9, 8, strip, 22, 125, 9, 8, kKey);
         gdi::StretchBlt(dc, 2, 22, W - 4, 2, strip, 34, 114, 1, 2, gdi::SRCCOPY);
-        if (提示栏允许_) gdi::StretchBlt(dc, 2, H - 22, W - 4, 2, strip, 34, 115, 1, 2, gdi::SRCCOPY);
+        if (提示栏允许_)
+            gdi::StretchBlt(dc, 2, H - 22, W - 4, 2, strip, 34, 115, 1, 2, gdi::SRCCOPY);
         DrawOutlinedText(dc, titleX, 8, 窗口名_, 0, static_cast<std::int32_t>(gdi::RGB(254, 254, 254)), 9,
                          kFace, false, false, false, false, 0);
         if (!LiveResizing_) {
             AlphaBlendCopy(dc, 2, 22, W - 4, 2, bb, 2, 22, W - 4, 2, 50);
-            if (提示栏允许_) AlphaBlendCopy(dc, 2, H - 22, W - 4, 2, bb, 2, H - 22, W - 4, 2, 50);
+            if (提示栏允许_)
+                AlphaBlendCopy(dc, 2, H - 22, W - 4, 2, bb, 2, H - 22, W - 4, 2, 50);
             AlphaBlendCopy(dc, 0, 0, W, H, bb, 0, 0, W, H, 70);
         }
         DrawTextAt(dc, titleX, 8, 窗口名_, 0, -1, 9, kFace, false, false, false, false, 0);
@@ -371,20 +460,24 @@ void 窗口::CaptionButtons(int mode, int W, gdi::HDC strip) {
     for (const ButtonPlace &b : ButtonPlaces(switches_, W, host_->WindowState(), TopmostOn_)) {
         int row = HoverButton_ != b.id ? 0 : (mode == 2 ? 76 : 38);
         TransparentCopy(dc, b.x, 1, b.width, 19, strip, b.column, row, b.width, 19, kKey);
-        if (b.id == kClose || !LiveResizing_) AlphaBlendCopy(dc, b.x, 1, b.width, 19, bb, b.x, 1, b.width, 19, 50);
+        if (b.id == kClose || !LiveResizing_)
+            AlphaBlendCopy(dc, b.x, 1, b.width, 19, bb, b.x, 1, b.width, 19, 50);
         TransparentCopy(dc, b.x, 1, b.width, 19, strip, b.column, row + 19, b.width, 19, kKey);
     }
 }
 
 void 窗口::显示提示栏() {
-    if (!提示栏允许_) return;
-    if (!FrameSnapshot_.hDC) return;
+    if (!提示栏允许_)
+        return;
+    if (!FrameSnapshot_.hDC)
+        return;
     gdi::HDC dc = HostDC();
     gdi::SetBkMode(dc, gdi::TRANSPARENT);
     int y = FrameSnapshot_.Height - 20;
     gdi::BitBlt(dc, 0, y, FrameSnapshot_.Width, 20, FrameSnapshot_.hDC, 0, y, gdi::SRCCOPY);
     DrawOutlinedText(dc, 8, FrameSnapshot_.Height - 18, 提示栏_, 0,
-                     static_cast<std::int32_t>(gdi::RGB(200, 200, 200)), 9, kFace, false, false, false, false, 0);
+                     static_cast<std::int32_t>(gdi::RGB(200, 200, 200)), 9, kFace, false, false, false, false,
+                     0);
     host_->Refresh();
 }
 
@@ -416,15 +509,17 @@ void 窗口::FillBackground(int W, int H) {
         std::uint32_t back = host_->BackColor();
         gdi::COLORREF fill = (back & 0x80000000u) ? user::GetSysColor(user::COLOR_BTNFACE) : back;
         DrawRect(bb, 0, 0, W, H, static_cast<std::int32_t>(fill), 5, 0);
-        DrawRect(bb, 0, 0, W, 25, static_cast<std::int32_t>(user::GetSysColor(user::COLOR_ACTIVECAPTION)), 5, 0);
+        DrawRect(bb, 0, 0, W, 25, static_cast<std::int32_t>(user::GetSysColor(user::COLOR_ACTIVECAPTION)), 5,
+                 0);
         return;
     }
     case BackgroundKind::Desktop:
         CopyDesktop(W, H);
         return;
     case BackgroundKind::Wallpaper:
-        FillPicture(services::读写注册表::ReadRegString(u"HKEY_CURRENT_USER\\Control Panel\\Desktop", u"Wallpaper"),
-                    W, H);
+        FillPicture(
+            services::读写注册表::ReadRegString(u"HKEY_CURRENT_USER\\Control Panel\\Desktop", u"Wallpaper"),
+            W, H);
         return;
     case BackgroundKind::Solid:
         DrawRect(bb, 0, 0, W, H, static_cast<std::int32_t>(choice.colour), 5, 0);
@@ -438,14 +533,17 @@ void 窗口::FillBackground(int W, int H) {
 bool 窗口::FillPicture(const std::u16string &file, int W, int H) {
     gdi::HDC bb = BackgroundBuffer_.hDC;
     std::string path = platform::kernel::LocalPathNoCase(file);
-    if (!FileExists(path)) path.clear();
+    if (!FileExists(path))
+        path.clear();
     gdi::Picture picture;
     // A file that exists but is no picture is taken as a missing one.
-    if (!gdi::LoadPictureFile(path, picture)) picture = gdi::Picture{};
+    if (!gdi::LoadPictureFile(path, picture))
+        picture = gdi::Picture{};
     int pw = gdi::HiMetricToPixels(picture.widthHiMetric), ph = gdi::HiMetricToPixels(picture.heightHiMetric);
     if (pw < 1 || ph < 1 || !picture.handle) {
         DrawRect(bb, 0, 0, W, H, static_cast<std::int32_t>(user::GetSysColor(user::COLOR_BACKGROUND)), 5, 0);
-        if (picture.handle) gdi::DeleteObject(picture.handle);
+        if (picture.handle)
+            gdi::DeleteObject(picture.handle);
         return false;
     }
     gdi::HDC src = gdi::CreateCompatibleDC(HostDC());
@@ -453,7 +551,8 @@ bool 窗口::FillPicture(const std::u16string &file, int W, int H) {
     if (TilesPicture(pw, ph)) {
         int lastJ = TileLastIndex(W, pw), lastI = TileLastIndex(H, ph);
         for (int j = 0; j <= lastJ; ++j)
-            for (int i = 0; i <= lastI; ++i) gdi::BitBlt(bb, pw * j, ph * i, pw, ph, src, 0, 0, gdi::SRCCOPY);
+            for (int i = 0; i <= lastI; ++i)
+                gdi::BitBlt(bb, pw * j, ph * i, pw, ph, src, 0, 0, gdi::SRCCOPY);
     } else {
         gdi::BLENDFUNCTION blend;
         blend.SourceConstantAlpha = 255;
@@ -482,11 +581,20 @@ void 窗口::CopyDesktop(int W, int H) {
     std::vector<SetAside> windows;
     windows.push_back(SetAsideState(hwnd, host_->isVisible()));
     for (user::HWND other : ProgramWindowsOver(rect))
-        if (!(other == hwnd)) windows.push_back(SetAsideState(other, true));
+        if (!(other == hwnd))
+            windows.push_back(SetAsideState(other, true));
     int sx = rect.left, sy = rect.top;
     int dx = 0, dy = 0, w = rect.right - rect.left, h = rect.bottom - rect.top;
-    if (sx < 0) { dx = -sx; w += sx; sx = 0; }
-    if (sy < 0) { dy = -sy; h += sy; sy = 0; }
+    if (sx < 0) {
+        dx = -sx;
+        w += sx;
+        sx = 0;
+    }
+    if (sy < 0) {
+        dy = -sy;
+        h += sy;
+        sy = 0;
+    }
     // What the windows showed there, to know when the screen no longer shows it; a host that has
     // not been painted yet shows nothing of its own.
     const bool wait = (windows.front().masked && FrameSnapshot_.hDC) || windows.size() > 1;
@@ -498,7 +606,8 @@ void 窗口::CopyDesktop(int W, int H) {
     for (const SetAside &w : windows) {
         SetWindowTransparency(w.hwnd, 99, -1, false);
         // a shape of one pixel outside the window: nothing of the window shows
-        if (w.masked) user::SetWindowRgn(w.hwnd, gdi::CreateRectRgn(-1, -1, 0, 0), gdi::TRUE);
+        if (w.masked)
+            user::SetWindowRgn(w.hwnd, gdi::CreateRectRgn(-1, -1, 0, 0), gdi::TRUE);
     }
     // Every copy of the screen is a round trip to the display server, which takes the cut shapes
     // in first. What lay under the windows may still not be painted then: a window manager's frame
@@ -508,7 +617,8 @@ void 窗口::CopyDesktop(int W, int H) {
     gdi::BitBlt(BackgroundBuffer_.hDC, dx, dy, w, h, screen, sx, sy, gdi::SRCCOPY);
     if (wait) {
         const std::uint32_t start = platform::kernel::GetTickCount();
-        while (StillShown(*gdi::DcImage(shown.hDC), *gdi::DcImage(BackgroundBuffer_.hDC), QPoint(dx, dy), w, h) &&
+        while (StillShown(*gdi::DcImage(shown.hDC), *gdi::DcImage(BackgroundBuffer_.hDC), QPoint(dx, dy), w,
+                          h) &&
                platform::kernel::GetTickCount() - start < kExposeWaitMs) {
             platform::kernel::Sleep(5);
             gdi::BitBlt(BackgroundBuffer_.hDC, dx, dy, w, h, screen, sx, sy, gdi::SRCCOPY);
@@ -516,7 +626,8 @@ void 窗口::CopyDesktop(int W, int H) {
         FreeMemoryDC(shown);
     }
     gdi::DeleteDC(screen);
-    for (const SetAside &w : windows) GiveBack(w);
+    for (const SetAside &w : windows)
+        GiveBack(w);
 }
 
 void 窗口::AddTips() {
@@ -524,11 +635,14 @@ void 窗口::AddTips() {
     int W = static_cast<int>(host_->ScaleWidth());
     AddTip(hwnd, u"关闭", W - 45, 1, W - 5, 20);
     int x = W - 72;
-    const std::pair<bool, std::int32_t> order[] = {{switches_.按钮最大, kMaximise}, {switches_.按钮最小, kMinimise},
-                                                    {switches_.按钮菜单, kMenu},    {switches_.按钮置顶, kTopmost},
-                                                    {switches_.按钮皮肤, kSkin}};
+    const std::pair<bool, std::int32_t> order[] = {{switches_.按钮最大, kMaximise},
+                                                   {switches_.按钮最小, kMinimise},
+                                                   {switches_.按钮菜单, kMenu},
+                                                   {switches_.按钮置顶, kTopmost},
+                                                   {switches_.按钮皮肤, kSkin}};
     for (auto [shown, id] : order) {
-        if (!shown) continue;
+        if (!shown)
+            continue;
         AddTip(hwnd, ButtonTipText(id), x, 1, x + 27, 20);
         x -= 27;
     }
@@ -542,10 +656,12 @@ void 窗口::AddTips() {
 
 void 窗口::裁剪窗口() {
     double twx = forms::Screen::TwipsPerPixelX(), twy = forms::Screen::TwipsPerPixelY();
-    ClipGrowth g = ClipWindowGrowth(host_->ScaleWidth(), host_->ScaleHeight(), host_->Width(), host_->Height(), twx,
-                                    twy, 最小窗口W_, 最小窗口H_);
-    if (g.newWidthTwips) host_->SetWidth(*g.newWidthTwips);
-    if (g.newHeightTwips) host_->SetHeight(*g.newHeightTwips);
+    ClipGrowth g = ClipWindowGrowth(host_->ScaleWidth(), host_->ScaleHeight(), host_->Width(),
+                                    host_->Height(), twx, twy, 最小窗口W_, 最小窗口H_);
+    if (g.newWidthTwips)
+        host_->SetWidth(*g.newWidthTwips);
+    if (g.newHeightTwips)
+        host_->SetHeight(*g.newHeightTwips);
     // the region of the size after the growth
     RegionRect r = ClipRegionRect(host_->ScaleWidth(), host_->ScaleHeight(), g.bx, g.by);
     user::SetWindowRgn(HostWnd(), gdi::CreateRoundRectRgn(r.left, r.top, r.right, r.bottom, 4, 4), gdi::TRUE);
@@ -558,12 +674,15 @@ bool 窗口::PointerOverHost() const {
 void 窗口::处理鼠标按下(std::int16_t &Button, std::int16_t &, float &X, float &Y) {
     double W = host_->ScaleWidth(), H = host_->ScaleHeight();
     if (X > 5 && X < 20 && Y > 5 && Y < 20) {
-        if (on图标单击) on图标单击();
+        if (on图标单击)
+            on图标单击();
         return;
     }
-    if (InToolbarZone(W, ToolbarRowHeight_, X, Y) && 允许操作_) ToolbarMouseDown(X - 4, Y - 25);
+    if (InToolbarZone(W, ToolbarRowHeight_, X, Y) && 允许操作_)
+        ToolbarMouseDown(X - 4, Y - 25);
     std::int32_t hit = CaptionHit(ButtonSlots(switches_), W, X, Y, true);
-    if (hit != 0 && hit == HoverButton_) 显示(2);
+    if (hit != 0 && hit == HoverButton_)
+        显示(2);
     if (Y < 22 && hit == 0 && X > 20 && Y > 3 && X < W - 8) {
         DragWindow(HostWnd());
         if (背景_ == u"透明桌面") {
@@ -576,7 +695,8 @@ void 窗口::处理鼠标按下(std::int16_t &Button, std::int16_t &, float &X, 
         PressPoint_ = CursorPosition();
         ResizeEdge_ = ResizeEdgeAt(W, H, X, Y);
     }
-    if (ChooserOpen_) ClosePictureChooser();
+    if (ChooserOpen_)
+        ClosePictureChooser();
 }
 
 void 窗口::处理鼠标移动(std::int16_t &Button, std::int16_t &, float &X, float &Y) {
@@ -594,27 +714,33 @@ void 窗口::处理鼠标移动(std::int16_t &Button, std::int16_t &, float &X, 
             显示(1);
         }
         if (HoverButton_ > 0) {
-            if (on窗口按钮移动) on窗口按钮移动(HoverButton_);
+            if (on窗口按钮移动)
+                on窗口按钮移动(HoverButton_);
             timer1_.SetEnabled(true);
         }
         if (调节大小_ && 允许操作_) {
             int pointer = SizingPointerAt(W, H, X, Y);
             host_->SetMousePointer(pointer);
-            if (pointer != 0) timer1_.SetEnabled(true);
+            if (pointer != 0)
+                timer1_.SetEnabled(true);
         } else {
             host_->SetMousePointer(0);
         }
-        if (Y > H - 20 && X < W - 20) HoverButton_ = kTipsZone;
+        if (Y > H - 20 && X < W - 20)
+            HoverButton_ = kTipsZone;
     }
     if (ResizeEdge_ > 0 && 调节大小_ && host_->WindowState() == 0 && Button == 1) {
         gdi::POINT c = CursorPosition();
         TwipRect cur{host_->Left(), host_->Top(), host_->Width(), host_->Height()};
-        if (!LiveResizing_) BeginLiveResize();
+        if (!LiveResizing_)
+            BeginLiveResize();
         ResizeStep step = LiveResizeStep(ResizeEdge_, cur, c.x - PressPoint_.x, c.y - PressPoint_.y,
                                          forms::Screen::TwipsPerPixelX(), forms::Screen::TwipsPerPixelY(),
                                          最小窗口W_, 最小窗口H_);
-        if (step.takeX) PressPoint_.x = c.x;
-        if (step.takeY) PressPoint_.y = c.y;
+        if (step.takeX)
+            PressPoint_.x = c.x;
+        if (step.takeY)
+            PressPoint_.y = c.y;
         host_->Move(step.rect.left, step.rect.top, step.rect.width, step.rect.height);
         显示(0);
     }
@@ -625,13 +751,16 @@ void 窗口::处理鼠标释放(std::int16_t &, std::int16_t &, float &X, float 
         ClosePictureChooser();
         return;
     }
-    if (LiveResizing_) EndLiveResize();
+    if (LiveResizing_)
+        EndLiveResize();
     ResizeEdge_ = 0;
     double W = host_->ScaleWidth(), H = host_->ScaleHeight();
-    if (InToolbarZone(W, ToolbarRowHeight_, X, Y) && 允许操作_) ToolbarMouseUp(X - 4, Y - 25);
+    if (InToolbarZone(W, ToolbarRowHeight_, X, Y) && 允许操作_)
+        ToolbarMouseUp(X - 4, Y - 25);
     std::int32_t hit = CaptionHit(ButtonSlots(switches_), W, X, Y, false);
     if (hit > 0 && hit == HoverButton_) {
-        if (允许操作_ && on窗口按钮单击) on窗口按钮单击(hit);
+        if (允许操作_ && on窗口按钮单击)
+            on窗口按钮单击(hit);
         显示(1);
         switch (hit) {
         case kClose:
@@ -661,13 +790,15 @@ void 窗口::处理鼠标释放(std::int16_t &, std::int16_t &, float &X, float 
             break;
         }
     }
-    if (HoverButton_ > 0) timer1_.SetEnabled(true);
+    if (HoverButton_ > 0)
+        timer1_.SetEnabled(true);
     if (Y > H - 20 && X < W - 20 && HoverButton_ == kTipsZone && 允许操作_ && on状态栏单击)
         on状态栏单击(X, static_cast<float>(Y - (H - 20)));
 }
 
 void 窗口::Timer1Tick() {
-    if (PointerOverHost()) return;
+    if (PointerOverHost())
+        return;
     timer1_.SetEnabled(false);
     if (host_->MousePointer() == 8) {
         host_->SetMousePointer(0);
@@ -684,7 +815,8 @@ void 窗口::BeginLiveResize() {
     SavedVisible_.assign(controls.size(), false);
     for (std::size_t i = 0; i < controls.size(); ++i) {
         SavedVisible_[i] = forms::ControlVisible(controls[i]);
-        if (SavedVisible_[i]) forms::SetControlVisible(controls[i], false);
+        if (SavedVisible_[i])
+            forms::SetControlVisible(controls[i], false);
     }
 }
 
@@ -693,7 +825,8 @@ void 窗口::EndLiveResize() {
     host_->SetMousePointer(0);
     std::vector<QWidget *> controls = host_->Controls();
     for (std::size_t i = 0; i < controls.size() && i < SavedVisible_.size(); ++i)
-        if (SavedVisible_[i]) forms::SetControlVisible(controls[i], true);
+        if (SavedVisible_[i])
+            forms::SetControlVisible(controls[i], true);
     加载背景图();
     显示(0);
     RaiseChange(false);

@@ -43,7 +43,7 @@
 namespace frame {
 
 class 窗口 : public platform::forms::UserControl {
-public:
+  public:
     // Made as a child of its host form, which owns it.
     explicit 窗口(platform::forms::Form *host);
     ~窗口() override;
@@ -156,14 +156,14 @@ public:
     // The skin settings file: program folder & "皮肤/配置.INI".
     std::u16string IniFile() const;
     // The chooser's option buttons and page labels, as their clicks would.
-    void SelectChooserPage(bool palette);     // Option1(0) / Option1(1)
-    void ChooserLabelClick(int index);        // Label1(index)
+    void SelectChooserPage(bool palette); // Option1(0) / Option1(1)
+    void ChooserLabelClick(int index);    // Label1(index)
     // The rectangles of the panel's drawn controls (for the panel's clicks and for tests).
     static platform::gdi::RECT OptionRect(int index);
     static platform::gdi::RECT LabelRect(int index);
     static platform::gdi::RECT PaletteRect();
 
-private:
+  private:
     void MarkChanged(std::u16string_view key);
     void ParseConfig();
     void RebuildToolbarConfig();

@@ -11,26 +11,30 @@ namespace user = platform::user;
 
 namespace {
 
-std::int16_t LoWord(std::uint32_t v) { return static_cast<std::int16_t>(v & 0xFFFF); }
-std::int16_t HiWord(std::uint32_t v) { return static_cast<std::int16_t>((v >> 16) & 0xFFFF); }
+std::int16_t LoWord(std::uint32_t v) {
+    return static_cast<std::int16_t>(v & 0xFFFF);
+}
+std::int16_t HiWord(std::uint32_t v) {
+    return static_cast<std::int16_t>((v >> 16) & 0xFFFF);
+}
 
 // A free slot (Done) is reused before the queue grows.
-template <typename Record>
-std::size_t PlaceRecord(std::vector<Record> &queue) {
+template <typename Record> std::size_t PlaceRecord(std::vector<Record> &queue) {
     for (std::size_t i = 0; i < queue.size(); ++i)
-        if (queue[i].Done) return i;
+        if (queue[i].Done)
+            return i;
     queue.emplace_back();
     return queue.size() - 1;
 }
 
 // One tick: raises every pending record of the slots present at the start; returns whether
 // something was delivered.
-template <typename Record, typename Raise>
-bool DeliverQueue(std::vector<Record> &queue, Raise raise) {
+template <typename Record, typename Raise> bool DeliverQueue(std::vector<Record> &queue, Raise raise) {
     const std::size_t count = queue.size();
     bool delivered = false;
     for (std::size_t i = 0; i < count; ++i) {
-        if (queue[i].Done) continue;
+        if (queue[i].Done)
+            continue;
         const Record record = queue[i];
         raise(record);
         queue[i].Done = true;
@@ -50,7 +54,8 @@ bool DeliverQueue(std::vector<Record> &queue, Raise raise) {
     Timer2.OnTimer = [this] { Timer2_Timer(); };
     Timer3.OnTimer = [this] { Timer3_Timer(); };
     Resize = [this] {
-        if (Width() != 32 || Height() != 32) Move(Left(), Top(), 32, 32);
+        if (Width() != 32 || Height() != 32)
+            Move(Left(), Top(), 32, 32);
     };
     Move(0, 0, 32, 32);
 }
@@ -76,10 +81,13 @@ void 窗口消息拦截::限制窗口大小(std::int32_t 大w, std::int32_t 大h
     大h_ = 大h;
     小w_ = 小w;
     小h_ = 小h;
-    if (intercepting_ && watched_) user::RefreshSizeLimits(watched_);
+    if (intercepting_ && watched_)
+        user::RefreshSizeLimits(watched_);
 }
 
-HWND 窗口消息拦截::ControlHwnd() { return hWnd(); }
+HWND 窗口消息拦截::ControlHwnd() {
+    return hWnd();
+}
 
 void 窗口消息拦截::ProcessMessage(HWND window, user::UINT message, user::WPARAM wParam, user::LPARAM lParam,
                                   bool &handled) {
@@ -88,11 +96,15 @@ void 窗口消息拦截::ProcessMessage(HWND window, user::UINT message, user::W
     const auto l32 = static_cast<std::uint32_t>(lParam);
     switch (message) {
     case user::WM_GETMINMAXINFO: {
-        if (static_cast<std::int64_t>(大w_) + 大h_ + 小w_ + 小h_ < 1) return;
+        if (static_cast<std::int64_t>(大w_) + 大h_ + 小w_ + 小h_ < 1)
+            return;
         auto *target = reinterpret_cast<user::MINMAXINFO *>(lParam);
-        if (!target) return;
-        const int screenW = static_cast<int>(platform::forms::Screen::Width()) / platform::forms::Screen::TwipsPerPixelX();
-        const int screenH = static_cast<int>(platform::forms::Screen::Height()) / platform::forms::Screen::TwipsPerPixelY();
+        if (!target)
+            return;
+        const int screenW =
+            static_cast<int>(platform::forms::Screen::Width()) / platform::forms::Screen::TwipsPerPixelX();
+        const int screenH =
+            static_cast<int>(platform::forms::Screen::Height()) / platform::forms::Screen::TwipsPerPixelY();
         user::MINMAXINFO info;
         std::memcpy(&info, target, sizeof info);
         if (大w_ != 0 && 大h_ != 0) {
@@ -115,18 +127,21 @@ void 窗口消息拦截::ProcessMessage(HWND window, user::UINT message, user::W
         const auto *cds = reinterpret_cast<const user::COPYDATASTRUCT *>(lParam);
         std::u16string data;
         if (cds && cds->cbData >= 1 && cds->lpData)
-            data = platform::text::FromAnsi(std::string_view(static_cast<const char *>(cds->lpData), cds->cbData));
+            data = platform::text::FromAnsi(
+                std::string_view(static_cast<const char *>(cds->lpData), cds->cbData));
         const std::size_t i = PlaceRecord(copyDataQueue_);
-        copyDataQueue_[i] = CopyDataRecord{window.id, static_cast<std::int32_t>(w32),
-                                           cds ? static_cast<std::int32_t>(cds->dwData) : 0, std::move(data), false};
+        copyDataQueue_[i] =
+            CopyDataRecord{window.id, static_cast<std::int32_t>(w32),
+                           cds ? static_cast<std::int32_t>(cds->dwData) : 0, std::move(data), false};
         Timer2.SetEnabled(true);
         return;
     }
     default:
         if (message > user::WM_USER) {
             const std::size_t i = PlaceRecord(userQueue_);
-            userQueue_[i] = UserMessageRecord{window.id, static_cast<std::int32_t>(message), static_cast<std::int32_t>(w32),
-                                              static_cast<std::int32_t>(l32), false};
+            userQueue_[i] =
+                UserMessageRecord{window.id, static_cast<std::int32_t>(message),
+                                  static_cast<std::int32_t>(w32), static_cast<std::int32_t>(l32), false};
             Timer3.SetEnabled(true);
         }
         return;
@@ -135,23 +150,29 @@ void 窗口消息拦截::ProcessMessage(HWND window, user::UINT message, user::W
 
 void 窗口消息拦截::Timer1_Timer() {
     const bool delivered = DeliverQueue(wheelQueue_, [this](const WheelRecord &r) {
-        if (滚轮动作) 滚轮动作(r.Shift, r.向上滚, r.X, r.Y);
+        if (滚轮动作)
+            滚轮动作(r.Shift, r.向上滚, r.X, r.Y);
     });
-    if (!delivered) Timer1.SetEnabled(false);
+    if (!delivered)
+        Timer1.SetEnabled(false);
 }
 
 void 窗口消息拦截::Timer2_Timer() {
     const bool delivered = DeliverQueue(copyDataQueue_, [this](const CopyDataRecord &r) {
-        if (数据接收) 数据接收(r.接收窗口ID, r.自定ID, r.附加ID, r.数据);
+        if (数据接收)
+            数据接收(r.接收窗口ID, r.自定ID, r.附加ID, r.数据);
     });
-    if (!delivered) Timer2.SetEnabled(false);
+    if (!delivered)
+        Timer2.SetEnabled(false);
 }
 
 void 窗口消息拦截::Timer3_Timer() {
     const bool delivered = DeliverQueue(userQueue_, [this](const UserMessageRecord &r) {
-        if (自定消息) 自定消息(r.接收窗口ID, r.消息ID, r.自定ID, r.附加ID);
+        if (自定消息)
+            自定消息(r.接收窗口ID, r.消息ID, r.自定ID, r.附加ID);
     });
-    if (!delivered) Timer3.SetEnabled(false);
+    if (!delivered)
+        Timer3.SetEnabled(false);
 }
 
 } // namespace services

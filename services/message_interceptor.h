@@ -42,7 +42,7 @@ struct UserMessageRecord {
 // The control is an ordinary child window of its host (it keeps itself 32 x 32 pixels); the host
 // places it where it is not in the way.
 class 窗口消息拦截 : public platform::forms::UserControl, public 窗口操作::InterceptorHookTarget {
-public:
+  public:
     explicit 窗口消息拦截(QWidget *host = nullptr);
     // Does not unhook: the host stops the interception before the control ends.
     ~窗口消息拦截() override;
@@ -61,8 +61,12 @@ public:
                         platform::user::LPARAM lParam, bool &handled) override;
 
     std::function<void(std::int16_t Shift, bool 向上滚, std::int32_t X, std::int32_t Y)> 滚轮动作;
-    std::function<void(std::int32_t 接收窗口ID, std::int32_t 自定ID, std::int32_t 附加ID, const std::u16string &数据)> 数据接收;
-    std::function<void(std::int32_t 接收窗口ID, std::int32_t 消息ID, std::int32_t 自定ID, std::int32_t 附加ID)> 自定消息;
+    std::function<void(std::int32_t 接收窗口ID, std::int32_t 自定ID, std::int32_t 附加ID,
+                       const std::u16string &数据)>
+        数据接收;
+    std::function<void(std::int32_t 接收窗口ID, std::int32_t 消息ID, std::int32_t 自定ID,
+                       std::int32_t 附加ID)>
+        自定消息;
 
     // The queues and timers (read by tests).
     const std::vector<WheelRecord> &WheelQueue() const { return wheelQueue_; }
@@ -72,7 +76,7 @@ public:
     platform::forms::Timer Timer2; // copy data
     platform::forms::Timer Timer3; // user messages
 
-private:
+  private:
     void Timer1_Timer();
     void Timer2_Timer();
     void Timer3_Timer();

@@ -17,13 +17,14 @@ namespace 状态栏显图标 {
 
 user::WNDPROC TrayOldWindowProc = nullptr;
 
-user::LRESULT TrayWindowProc(user::HWND window, user::UINT message, user::WPARAM wParam, user::LPARAM lParam) {
+user::LRESULT TrayWindowProc(user::HWND window, user::UINT message, user::WPARAM wParam,
+                             user::LPARAM lParam) {
     if (message == kTrayCallbackMessage) {
         if (auto *control = reinterpret_cast<栏显图标 *>(user::GetWindowLongA(window, user::GWL_USERDATA)))
             control->RaiseTrayEvent(lParam, wParam);
     }
-    return user::CallWindowProcA(TrayOldWindowProc ? TrayOldWindowProc : &user::DefWindowProcA, window, message,
-                                 wParam, lParam);
+    return user::CallWindowProcA(TrayOldWindowProc ? TrayOldWindowProc : &user::DefWindowProcA, window,
+                                 message, wParam, lParam);
 }
 
 } // namespace 状态栏显图标
@@ -36,7 +37,8 @@ void FillTipField(std::u16string_view tip, char (&field)[64]) {
     while (n < ansi.size()) {
         const auto c = static_cast<unsigned char>(ansi[n]);
         const std::size_t step = (c >= 0x81 && c <= 0xFE && n + 1 < ansi.size()) ? 2 : 1;
-        if (n + step > 63) break;
+        if (n + step > 63)
+            break;
         n += step;
     }
     std::memcpy(field, ansi.data(), n);
@@ -89,8 +91,10 @@ gdi::Picture MakeDesignPicture() {
 }
 
 栏显图标::~栏显图标() {
-    if (shown_) Set显示图标(false);
-    if (designPicture_.handle) gdi::DeleteObject(designPicture_.handle);
+    if (shown_)
+        Set显示图标(false);
+    if (designPicture_.handle)
+        gdi::DeleteObject(designPicture_.handle);
 }
 
 void 栏显图标::DrawFace() {
@@ -119,7 +123,8 @@ void 栏显图标::DrawFace() {
 }
 
 void 栏显图标::Set图标(const gdi::Picture &icon) {
-    if (icon.type != gdi::PICTYPE_ICON || !icon.handle) return;
+    if (icon.type != gdi::PICTYPE_ICON || !icon.handle)
+        return;
     if (inTray_) {
         shell::NOTIFYICONDATAA d;
         d.hWnd = trayWindow_;
@@ -147,7 +152,8 @@ void 栏显图标::Set提示(std::u16string_view tip) {
 }
 
 void 栏显图标::Set显示图标(bool show) {
-    if (show == shown_) return;
+    if (show == shown_)
+        return;
     if (show) {
         状态栏显图标::TrayOldWindowProc = reinterpret_cast<user::WNDPROC>(user::SetWindowLongA(
             trayWindow_, user::GWL_WNDPROC, reinterpret_cast<user::LONG_PTR>(&状态栏显图标::TrayWindowProc)));
@@ -156,14 +162,16 @@ void 栏显图标::Set显示图标(bool show) {
         inTray_ = true;
     } else if (inTray_) {
         DeleteTrayIcon(trayWindow_, trayIconId_);
-        user::SetWindowLongA(trayWindow_, user::GWL_WNDPROC, reinterpret_cast<user::LONG_PTR>(状态栏显图标::TrayOldWindowProc));
+        user::SetWindowLongA(trayWindow_, user::GWL_WNDPROC,
+                             reinterpret_cast<user::LONG_PTR>(状态栏显图标::TrayOldWindowProc));
         inTray_ = false;
     }
     shown_ = show;
     PropertyChanged(u"显示图标");
 }
 
-void 栏显图标::AddTrayIcon(user::HWND window, std::uint32_t id, const std::u16string &tip, const gdi::Picture &icon) {
+void 栏显图标::AddTrayIcon(user::HWND window, std::uint32_t id, const std::u16string &tip,
+                           const gdi::Picture &icon) {
     shell::NOTIFYICONDATAA d;
     d.hWnd = window;
     d.uID = id;
@@ -193,14 +201,36 @@ void 栏显图标::DeleteTrayIcon(user::HWND window, std::uint32_t id) {
 void 栏显图标::RaiseTrayEvent(user::LPARAM mouseMessage, user::WPARAM id) {
     const auto Id = static_cast<std::int32_t>(id);
     switch (mouseMessage) {
-    case user::WM_MOUSEMOVE: if (MouseMove) MouseMove(Id); break;
-    case user::WM_LBUTTONDOWN: if (MouseDown) MouseDown(1, Id); break;
-    case user::WM_LBUTTONUP: if (MouseUp) MouseUp(1, Id); break;
-    case user::WM_LBUTTONDBLCLK: if (MouseDblClick) MouseDblClick(1, Id); break;
-    case user::WM_RBUTTONDOWN: if (MouseDown) MouseDown(2, Id); break;
-    case user::WM_RBUTTONUP: if (MouseUp) MouseUp(2, Id); break;
-    case user::WM_RBUTTONDBLCLK: if (MouseDblClick) MouseDblClick(2, Id); break;
-    default: break;
+    case user::WM_MOUSEMOVE:
+        if (MouseMove)
+            MouseMove(Id);
+        break;
+    case user::WM_LBUTTONDOWN:
+        if (MouseDown)
+            MouseDown(1, Id);
+        break;
+    case user::WM_LBUTTONUP:
+        if (MouseUp)
+            MouseUp(1, Id);
+        break;
+    case user::WM_LBUTTONDBLCLK:
+        if (MouseDblClick)
+            MouseDblClick(1, Id);
+        break;
+    case user::WM_RBUTTONDOWN:
+        if (MouseDown)
+            MouseDown(2, Id);
+        break;
+    case user::WM_RBUTTONUP:
+        if (MouseUp)
+            MouseUp(2, Id);
+        break;
+    case user::WM_RBUTTONDBLCLK:
+        if (MouseDblClick)
+            MouseDblClick(2, Id);
+        break;
+    default:
+        break;
     }
 }
 

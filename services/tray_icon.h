@@ -31,7 +31,7 @@ void FillTipField(std::u16string_view tip, char (&field)[64]);
 // icon. Pictures given to it stay owned by the caller and must live while they are set; the
 // control's own design picture is owned by the control.
 class 栏显图标 : public platform::forms::UserControl {
-public:
+  public:
     explicit 栏显图标(QWidget *host = nullptr);
     // Removes the icon when it is shown.
     ~栏显图标() override;
@@ -63,7 +63,7 @@ public:
     // The control's own design picture (an icon-type picture).
     const platform::gdi::Picture &DesignPicture() const { return designPicture_; }
 
-private:
+  private:
     void DrawFace();
     void AddTrayIcon(platform::user::HWND window, std::uint32_t id, const std::u16string &tip,
                      const platform::gdi::Picture &icon);

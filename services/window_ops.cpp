@@ -10,8 +10,10 @@ namespace services::窗口操作 {
 namespace user = platform::user;
 
 std::uint8_t AlphaOfPercentage(std::int32_t percentage) {
-    if (percentage < 0) return 0;
-    if (percentage > 100) percentage = 100;
+    if (percentage < 0)
+        return 0;
+    if (percentage > 100)
+        percentage = 100;
     return static_cast<std::uint8_t>(platform::text::RoundHalfEven((100 - percentage) * 2.55));
 }
 
@@ -24,24 +26,30 @@ double GetWindowsVersion() {
 
 void SetWindowTransparency(HWND window, std::int32_t percentage, std::int32_t keyColour, bool clickThrough) {
     const std::uint8_t alpha = AlphaOfPercentage(percentage);
-    if (GetWindowsVersion() < 5) return;
+    if (GetWindowsVersion() < 5)
+        return;
     auto style = static_cast<std::uint32_t>(user::GetWindowLongA(window, user::GWL_EXSTYLE));
     style |= user::WS_EX_LAYERED;
-    if (clickThrough) style |= user::WS_EX_TRANSPARENT;
+    if (clickThrough)
+        style |= user::WS_EX_TRANSPARENT;
     user::SetWindowLongA(window, user::GWL_EXSTYLE, static_cast<user::LONG_PTR>(style));
     if (percentage >= 0 && keyColour >= 0)
-        user::SetLayeredWindowAttributes(window, static_cast<std::uint32_t>(keyColour), alpha, user::LWA_COLORKEY | user::LWA_ALPHA);
+        user::SetLayeredWindowAttributes(window, static_cast<std::uint32_t>(keyColour), alpha,
+                                         user::LWA_COLORKEY | user::LWA_ALPHA);
     else if (percentage >= 0)
         user::SetLayeredWindowAttributes(window, 0, alpha, user::LWA_ALPHA);
     else if (keyColour > 0)
-        user::SetLayeredWindowAttributes(window, static_cast<std::uint32_t>(keyColour), 0, user::LWA_COLORKEY);
+        user::SetLayeredWindowAttributes(window, static_cast<std::uint32_t>(keyColour), 0,
+                                         user::LWA_COLORKEY);
 }
 
 void ClearWindowTransparency(HWND window, bool clickThrough) {
     auto style = static_cast<std::uint32_t>(user::GetWindowLongA(window, user::GWL_EXSTYLE));
-    if (!(style & user::WS_EX_LAYERED)) return;
+    if (!(style & user::WS_EX_LAYERED))
+        return;
     style &= ~static_cast<std::uint32_t>(user::WS_EX_LAYERED);
-    if (clickThrough) style &= ~static_cast<std::uint32_t>(user::WS_EX_TRANSPARENT);
+    if (clickThrough)
+        style &= ~static_cast<std::uint32_t>(user::WS_EX_TRANSPARENT);
     user::SetWindowLongA(window, user::GWL_EXSTYLE, static_cast<user::LONG_PTR>(style));
 }
 
@@ -63,7 +71,8 @@ constexpr const char *kOldWheelProc = "OldWheelProc";
 
 void HookWindowMessages(InterceptorHookTarget &interceptor, HWND window) {
     const HWND control = interceptor.ControlHwnd();
-    if (user::GetPropA(control, kOldWheelProc) != 0) return;
+    if (user::GetPropA(control, kOldWheelProc) != 0)
+        return;
     user::SetPropA(control, kOldWheelProc, user::GetWindowLongA(window, user::GWL_WNDPROC));
     user::SetPropA(control, kWheelPtr, reinterpret_cast<user::HANDLE>(&interceptor));
     user::SetPropA(window, kWheelWnd, control.id);
@@ -73,7 +82,8 @@ void HookWindowMessages(InterceptorHookTarget &interceptor, HWND window) {
 void UnhookWindowMessages(InterceptorHookTarget &interceptor, HWND window) {
     const HWND control = interceptor.ControlHwnd();
     const user::HANDLE old = user::GetPropA(control, kOldWheelProc);
-    if (old == 0) return;
+    if (old == 0)
+        return;
     user::SetWindowLongA(window, user::GWL_WNDPROC, old);
     user::RemovePropA(window, kWheelWnd);
     user::RemovePropA(control, kWheelPtr);
@@ -88,7 +98,8 @@ LRESULT InterceptWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
                         message == user::WM_COPYDATA || message > user::WM_USER)) {
         bool handled = false;
         interceptor->ProcessMessage(window, message, wParam, lParam, handled);
-        if (handled) return 0;
+        if (handled)
+            return 0;
         // The interceptor may have unhooked meanwhile; its procedure is still the one to call.
     }
     return user::CallWindowProcA(old ? old : &user::DefWindowProcA, window, message, wParam, lParam);

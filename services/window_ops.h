@@ -17,7 +17,7 @@ using platform::user::WPARAM;
 
 // What the hook needs from the interceptor that installs it.
 class InterceptorHookTarget {
-public:
+  public:
     virtual ~InterceptorHookTarget() = default;
     // The interceptor's own window.
     virtual HWND ControlHwnd() = 0;

@@ -22,7 +22,7 @@ const std::u16string kEmpty;
 
 // Sets SuppressScrollEvents for the duration of a programmatic change and restores it after.
 class EditorModel::Suppress {
-public:
+  public:
     explicit Suppress(EditorModel &m) : m_(m), previous_(m.SuppressScrollEvents) {
         m.SuppressScrollEvents = true;
     }
@@ -30,7 +30,7 @@ public:
     Suppress(const Suppress &) = delete;
     Suppress &operator=(const Suppress &) = delete;
 
-private:
+  private:
     EditorModel &m_;
     bool previous_;
 };
@@ -92,7 +92,7 @@ int32_t EditorModel::ColumnUnderPoint(int32_t line, double x) const {
     // The column is n + 1 for the longest leading part of n characters that is narrower than
     // p; prefix widths grow with n, so the longest such n is found by halving.
     const int32_t p = Rounded(x + 5.0 * state_.FirstColumn);
-    int32_t low = 0;  // a count known to qualify (0 stands for "none")
+    int32_t low = 0; // a count known to qualify (0 stands for "none")
     int32_t high = static_cast<int32_t>(std::min<std::size_t>(Line(line).size(), 0x7FFFFFFE));
     while (low < high) {
         int32_t mid = low + (high - low + 1) / 2;

@@ -16,7 +16,7 @@ namespace app {
 
 // What the model needs to know of the editor surface. All values in pixels.
 class EditorMetrics {
-public:
+  public:
     virtual ~EditorMetrics() = default;
     // The surface's scale width and height.
     virtual double ScaleWidth() const = 0;
@@ -28,11 +28,11 @@ public:
 
 // The geometry of the pad, computed afresh from the surface and font at every call.
 struct EditorGeometry {
-    int32_t TextAreaWidth = 0;    // scale width - 28
-    int32_t TextAreaHeight = 0;   // scale height - 25
-    int32_t LineHeight = 1;       // height of "A" x 1.3, rounded (at least 1)
-    int32_t VisibleLines = 0;     // TextAreaHeight / LineHeight, rounded
-    int32_t LastVisibleLine = 1;  // last line drawn, at most 1000
+    int32_t TextAreaWidth = 0;   // scale width - 28
+    int32_t TextAreaHeight = 0;  // scale height - 25
+    int32_t LineHeight = 1;      // height of "A" x 1.3, rounded (at least 1)
+    int32_t VisibleLines = 0;    // TextAreaHeight / LineHeight, rounded
+    int32_t LastVisibleLine = 1; // last line drawn, at most 1000
 };
 
 // A scroll bar as the program sees it: the window mirrors it onto its own bar.
@@ -48,13 +48,13 @@ enum class ScrollBarId { Vertical, Horizontal };
 // Told of every change the model makes to a scroll bar, while SuppressScrollEvents is set, so the
 // window can mirror it without its own change handler redrawing.
 class ScrollBarObserver {
-public:
+  public:
     virtual ~ScrollBarObserver() = default;
     virtual void ScrollBarChanged(ScrollBarId bar, const ScrollBarState &state) = 0;
 };
 
 class EditorModel {
-public:
+  public:
     EditorModel(EditorState &state, const EditorMetrics &metrics);
 
     EditorState &State() { return state_; }
@@ -124,7 +124,7 @@ public:
     // value. The model sets it around its own changes and restores it afterwards.
     bool SuppressScrollEvents = false;
 
-private:
+  private:
     class Suppress;
     void SetBar(ScrollBarId id, ScrollBarState next, bool follow);
     const std::u16string &Line(int32_t line) const;

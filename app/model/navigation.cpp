@@ -10,7 +10,8 @@ namespace {
 int32_t LineLength(const EditorState &s, int32_t line) {
     if (line < 1 || line > kPadLines)
         return 0;
-    return static_cast<int32_t>(std::min<std::size_t>(s.Lines[static_cast<std::size_t>(line)].size(), 0x7FFFFFFE));
+    return static_cast<int32_t>(
+        std::min<std::size_t>(s.Lines[static_cast<std::size_t>(line)].size(), 0x7FFFFFFE));
 }
 
 bool IsMoveKey(int keyCode) {
@@ -22,17 +23,28 @@ bool IsMoveKey(int keyCode) {
 
 MenuCommand ShortcutCommand(int keyCode) {
     switch (keyCode) {
-    case 'S': return MenuCommand::保存为文本;
-    case 'O': return MenuCommand::打开文本;
-    case 'Z': return MenuCommand::撤消;
-    case 'R': return MenuCommand::重做;
-    case 'X': return MenuCommand::剪切;
-    case 'C': return MenuCommand::复制;
-    case 'V': return MenuCommand::粘贴;
-    case 'D': return MenuCommand::删除;
-    case 'A': return MenuCommand::全选;
-    case 'K': return MenuCommand::全部清空;
-    default: return MenuCommand::None;
+    case 'S':
+        return MenuCommand::保存为文本;
+    case 'O':
+        return MenuCommand::打开文本;
+    case 'Z':
+        return MenuCommand::撤消;
+    case 'R':
+        return MenuCommand::重做;
+    case 'X':
+        return MenuCommand::剪切;
+    case 'C':
+        return MenuCommand::复制;
+    case 'V':
+        return MenuCommand::粘贴;
+    case 'D':
+        return MenuCommand::删除;
+    case 'A':
+        return MenuCommand::全选;
+    case 'K':
+        return MenuCommand::全部清空;
+    default:
+        return MenuCommand::None;
     }
 }
 
@@ -302,8 +314,8 @@ bool EditCommands::粘贴() {
     if (h > 0)
         s.CursorColumn = LineLength(s, s.CursorLine) + 1;
     else
-        s.CursorColumn = static_cast<int32_t>(std::min<int64_t>(
-            static_cast<int64_t>(c) + static_cast<int64_t>(pieces[0].size()), 0x7FFFFFFE));
+        s.CursorColumn = static_cast<int32_t>(
+            std::min<int64_t>(static_cast<int64_t>(c) + static_cast<int64_t>(pieces[0].size()), 0x7FFFFFFE));
     model_.计算最大垂直滚动条();
     model_.处理光标显示位置();
     return true;

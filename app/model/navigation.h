@@ -52,7 +52,7 @@ MenuCommand ShortcutCommand(int keyCode);
 // 简单 (RunHelp, F1) or 配置 (RunSettings, F12); redraw (显示) when Redraw; then, when
 // ShowCaretAndTips, make the caret visible at once and refresh the tips bar (提示).
 struct KeyDownOutcome {
-    int KeyCode = 0;  // the key code after the handler: 0 when Ctrl consumed it
+    int KeyCode = 0; // the key code after the handler: 0 when Ctrl consumed it
     MenuCommand Command = MenuCommand::None;
     bool RunHelp = false;
     bool RunSettings = false;
@@ -69,7 +69,7 @@ struct MouseOutcome {
 };
 
 class Navigation {
-public:
+  public:
     Navigation(EditorModel &model, UndoRing &undo) : model_(model), undo_(undo) {}
 
     // Picture1_KeyDown(key code, modifier state).
@@ -84,7 +84,7 @@ public:
     bool NavigationRule(int keyCode);
     bool ShiftRule(int keyCode);
 
-private:
+  private:
     // Moves the cursor for End, Home, Left, Up, Right and Down; true when it is such a key and
     // End or Home or the cursor moved.
     bool MoveCursor(int keyCode);
@@ -96,7 +96,7 @@ private:
 
 // The system clipboard's plain text.
 class ClipboardText {
-public:
+  public:
     virtual ~ClipboardText() = default;
     // The clipboard's text, nullopt when it holds no text.
     virtual std::optional<std::u16string> Text() const = 0;
@@ -106,12 +106,12 @@ public:
 
 // The edit commands of the pad. Each returns true when the pad is to be redrawn (显示).
 class EditCommands {
-public:
+  public:
     EditCommands(EditorModel &model, UndoRing &undo, ClipboardText &clipboard)
         : model_(model), undo_(undo), clipboard_(clipboard) {}
 
     bool 剪切();
-    bool 复制();  // never redraws
+    bool 复制(); // never redraws
     bool 粘贴();
     bool 删除();
     // Selects from (1, 1) to the end of the last non-empty line; a pad without text is left
@@ -119,7 +119,7 @@ public:
     bool 全选();
     bool 全部清空();
 
-private:
+  private:
     EditorModel &model_;
     UndoRing &undo_;
     ClipboardText &clipboard_;

@@ -27,7 +27,7 @@ constexpr int32_t kMaxFirstColumn = 1000000;
 // --- writing ----------------------------------------------------------------------------------
 
 class Writer {
-public:
+  public:
     explicit Writer(std::string &out) : out_(out) {}
     void Int16(int16_t v) { Bytes(static_cast<uint32_t>(static_cast<uint16_t>(v)), 2); }
     void Int32(int32_t v) { Bytes(static_cast<uint32_t>(v), 4); }
@@ -45,7 +45,7 @@ public:
         out_ += bytes;
     }
 
-private:
+  private:
     void Bytes(uint32_t v, int count) {
         for (int i = 0; i < count; ++i)
             out_.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
@@ -81,7 +81,7 @@ private:
 // Reads fields one after another; once a field runs past the end of the bytes, it and every
 // field after it read as zero or empty.
 class Reader {
-public:
+  public:
     explicit Reader(std::string_view bytes) : bytes_(bytes) {}
     int16_t Int16() { return static_cast<int16_t>(static_cast<uint16_t>(Bytes(2))); }
     int32_t Int32() { return static_cast<int32_t>(Bytes(4)); }
@@ -103,7 +103,7 @@ public:
         return text.empty() ? std::u16string() : platform::text::FromAnsi(text);
     }
 
-private:
+  private:
     bool Have(std::size_t count) const { return !failed_ && bytes_.size() - pos_ >= count; }
     uint32_t Bytes(int count) {
         if (!Have(static_cast<std::size_t>(count))) {
@@ -176,7 +176,9 @@ struct ReadInto {
     void Flag(bool &v) { v = in.Flag(); }
 };
 
-template <typename T> T Clamp(T v, T low, T high) { return std::min(std::max(v, low), high); }
+template <typename T> T Clamp(T v, T low, T high) {
+    return std::min(std::max(v, low), high);
+}
 
 bool InPad(int32_t column, int32_t line) {
     return column >= 1 && column <= kMaxColumn && line >= 1 && line <= kPadLines;

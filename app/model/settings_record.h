@@ -29,17 +29,17 @@ inline constexpr int kMaxCustomFunctions = 200;
 struct EditorState {
     // Lines[1] .. Lines[1000] are the pad; Lines[0] is never used (always empty).
     std::array<std::u16string, kPadLines + 1> Lines{};
-    float WindowLeft = 0;    // twips
-    float WindowTop = 0;     // twips
-    float WindowHeight = 0;  // twips
-    float WindowWidth = 0;   // twips
-    int32_t FirstColumn = 0; // first visible column, in 5-pixel steps
-    int32_t FirstLine = 0;   // first visible line
-    int32_t CursorColumn = 0;  // the cursor stands before character CursorColumn (1 = line start)
+    float WindowLeft = 0;     // twips
+    float WindowTop = 0;      // twips
+    float WindowHeight = 0;   // twips
+    float WindowWidth = 0;    // twips
+    int32_t FirstColumn = 0;  // first visible column, in 5-pixel steps
+    int32_t FirstLine = 0;    // first visible line
+    int32_t CursorColumn = 0; // the cursor stands before character CursorColumn (1 = line start)
     int32_t CursorLine = 0;
-    int32_t SelStartColumn = 0;  // 0 = no selection
+    int32_t SelStartColumn = 0; // 0 = no selection
     int32_t SelStartLine = 0;
-    int32_t SelEndColumn = 0;    // exclusive
+    int32_t SelEndColumn = 0; // exclusive
     int32_t SelEndLine = 0;
 
     // A selection is present when any of the four selection fields is not 0 (copy, cut, tips
@@ -62,31 +62,31 @@ struct EditorState {
 };
 
 struct SettingsRecord : EditorState {
-    int16_t DecimalPlaces = 0;       // digits kept after the point in results
-    bool ThousandsGroup = false;     // 千分割
-    bool TenThousandsGroup = false;  // 万分割
-    bool RepeatResult = false;       // 结果复制
-    bool KeepTextOnExit = false;     // 关闭时保存
+    int16_t DecimalPlaces = 0;      // digits kept after the point in results
+    bool ThousandsGroup = false;    // 千分割
+    bool TenThousandsGroup = false; // 万分割
+    bool RepeatResult = false;      // 结果复制
+    bool KeepTextOnExit = false;    // 关闭时保存
     std::u16string EditorFontName;
-    int16_t EditorFontSize = 0;      // whole points
+    int16_t EditorFontSize = 0; // whole points
     bool EditorFontBold = false;
     bool EditorFontItalic = false;
     bool EditorFontStrikethru = false;
     bool EditorFontUnderline = false;
-    bool InputReplace = false;       // 输入替换
+    bool InputReplace = false; // 输入替换
     // Always kCustomFunctionSlots elements: [0] the count, [1..count] "NAMformula|description".
     计算::FunctionTable CustomFunctions = 计算::FunctionTable(kCustomFunctionSlots);
-    std::u16string KeySound;         // file name in 声音/; "没声" or "" = silent
-    bool VoiceReadout = false;       // 真人发音
-    bool AutoHide = false;           // 自动隐藏
-    bool AutoTransparent = false;    // 自动透明
+    std::u16string KeySound;      // file name in 声音/; "没声" or "" = silent
+    bool VoiceReadout = false;    // 真人发音
+    bool AutoHide = false;        // 自动隐藏
+    bool AutoTransparent = false; // 自动透明
     int16_t Reserved1 = 0;
-    bool RoundDecimals = false;      // 四舍五入
-    bool LaptopKeypad = false;       // 笔记本模式
-    bool ResultToClipboard = false;  // 结果剪贴板
-    bool SpaceSeparators = false;    // 用空格代替
-    int32_t EditorTransparency = 0;  // 编辑区透明, percent
-    int32_t WindowTransparency = 0;  // 整体透明, percent, 0 = opaque
+    bool RoundDecimals = false;     // 四舍五入
+    bool LaptopKeypad = false;      // 笔记本模式
+    bool ResultToClipboard = false; // 结果剪贴板
+    bool SpaceSeparators = false;   // 用空格代替
+    int32_t EditorTransparency = 0; // 编辑区透明, percent
+    int32_t WindowTransparency = 0; // 整体透明, percent, 0 = opaque
     int16_t Reserved2 = 0;
 
     bool operator==(const SettingsRecord &) const = default;

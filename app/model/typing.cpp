@@ -133,8 +133,8 @@ bool InsertCharacter(EditorModel &editor, std::u16string_view character) {
     bool inserted = line.size() < kTypedLineLimit;
     if (inserted) {
         line.insert(CharactersBeforeCursor(state, line), character);
-        state.CursorColumn = static_cast<int32_t>(
-            std::min<int64_t>(int64_t{state.CursorColumn} + static_cast<int64_t>(character.size()), 0x7FFFFFFE));
+        state.CursorColumn = static_cast<int32_t>(std::min<int64_t>(
+            int64_t{state.CursorColumn} + static_cast<int64_t>(character.size()), 0x7FFFFFFE));
     }
     editor.处理光标显示位置();
     return inserted;

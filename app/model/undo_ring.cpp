@@ -36,7 +36,7 @@ uint64_t LineKey(const std::u16string &text) {
 // Where the lines of a snapshot are, by content: lets a snapshot share the lines that moved up or
 // down (Enter, a paste, joining or deleting lines) instead of copying them all.
 class LineIndex {
-public:
+  public:
     using Lines = std::array<std::shared_ptr<const std::u16string>, kPadLines>;
 
     explicit LineIndex(const Lines &lines) : lines_(lines) {
@@ -69,7 +69,7 @@ public:
         return -1;
     }
 
-private:
+  private:
     static constexpr std::size_t kSize = 2048;
     static constexpr std::size_t kMask = kSize - 1;
     static constexpr int kMaxProbes = 32;

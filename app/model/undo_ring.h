@@ -17,14 +17,14 @@ namespace app {
 
 // The enabled state of the toolbar's undo item (4) and redo item (5).
 class UndoToolbar {
-public:
+  public:
     virtual ~UndoToolbar() = default;
     virtual void SetUndoEnabled(bool enabled) = 0;
     virtual void SetRedoEnabled(bool enabled) = 0;
 };
 
 class UndoRing {
-public:
+  public:
     // Slots 1 to 131 hold snapshots (slot 0 is never used); the 131st snapshot in a row trims the
     // ring to the newest 100.
     static constexpr int32_t kSlots = 136;
@@ -55,7 +55,7 @@ public:
 
     struct Snapshot;
 
-private:
+  private:
     std::shared_ptr<const Snapshot> Take(const EditorState &live) const;
     void Restore(const std::shared_ptr<const Snapshot> &snapshot, EditorState &live);
     void SetUndo(bool enabled);

@@ -40,7 +40,8 @@ void Flatten(QImage &dest, int x0, int y0, const QImage &argb, QColor matte) {
         for (int x = 0; x < argb.width(); ++x) {
             QRgb p = argb.pixel(x, y);
             int a = qAlpha(p);
-            if (a < 110) continue;
+            if (a < 110)
+                continue;
             // premultiplied → straight, then over matte
             double fa = a / 255.0;
             auto ch = [&](int c, int m) {
@@ -49,7 +50,8 @@ void Flatten(QImage &dest, int x0, int y0, const QImage &argb, QColor matte) {
             };
             int r = ch(qRed(p), matte.red()), g = ch(qGreen(p), matte.green()),
                 b = ch(qBlue(p), matte.blue());
-            if (r == 255 && g == 0 && b == 255) g = 1;
+            if (r == 255 && g == 0 && b == 255)
+                g = 1;
             dest.setPixel(x0 + x, y0 + y, qRgb(r, g, b));
         }
 }
@@ -111,8 +113,10 @@ void DrawGlyph(QImage &strip, int x, int y, int w, const ButtonLook &look, const
                 bool near = false;
                 for (int dy = -1; dy <= 1 && !near; ++dy)
                     for (int dx = -1; dx <= 1 && !near; ++dx)
-                        if ((dx || dy) && on(px + dx, py + dy)) near = true;
-                if (near) strip.setPixel(x + px, y + py, look.outline.rgb());
+                        if ((dx || dy) && on(px + dx, py + dy))
+                            near = true;
+                if (near)
+                    strip.setPixel(x + px, y + py, look.outline.rgb());
             }
         }
 }
@@ -126,9 +130,8 @@ void GlyphShirt(QPainter &p, double cx, double cy) {
     int x = int(cx) - 6, y = int(cy) - 5;
     QPolygon shirt;
     shirt << QPoint(x + 3, y) << QPoint(x + 5, y + 1) << QPoint(x + 7, y + 1) << QPoint(x + 9, y)
-          << QPoint(x + 12, y + 2) << QPoint(x + 11, y + 5) << QPoint(x + 9, y + 4)
-          << QPoint(x + 9, y + 10) << QPoint(x + 3, y + 10) << QPoint(x + 3, y + 4)
-          << QPoint(x + 1, y + 5) << QPoint(x, y + 2);
+          << QPoint(x + 12, y + 2) << QPoint(x + 11, y + 5) << QPoint(x + 9, y + 4) << QPoint(x + 9, y + 10)
+          << QPoint(x + 3, y + 10) << QPoint(x + 3, y + 4) << QPoint(x + 1, y + 5) << QPoint(x, y + 2);
     p.drawPolygon(shirt);
 }
 
@@ -146,8 +149,7 @@ void GlyphPinTilted(QPainter &p, double cx, double cy) {
     // needle pointing down-left, body and head up-right
     Line(p, x, y, x + 3, y - 3);
     QPolygon body;
-    body << QPoint(x + 4, y - 6) << QPoint(x + 7, y - 9) << QPoint(x + 10, y - 6)
-         << QPoint(x + 7, y - 3);
+    body << QPoint(x + 4, y - 6) << QPoint(x + 7, y - 9) << QPoint(x + 10, y - 6) << QPoint(x + 7, y - 3);
     p.drawPolygon(body);
     Line(p, x + 6, y - 11, x + 12, y - 5);
     Line(p, x + 7, y - 11, x + 12, y - 6);
@@ -158,7 +160,8 @@ void GlyphMenu(QPainter &p, double cx, double cy) {
     p.drawRect(x, y, 12, 10);
     Line(p, x, y + 1, x + 12, y + 1);
     // arrow pointing down inside
-    for (int i = 0; i < 3; ++i) Line(p, x + 3 + i, y + 4 + i, x + 9 - i, y + 4 + i);
+    for (int i = 0; i < 3; ++i)
+        Line(p, x + 3 + i, y + 4 + i, x + 9 - i, y + 4 + i);
 }
 
 void GlyphMinimise(QPainter &p, double cx, double cy) {
@@ -202,14 +205,14 @@ QImage DrawSkinStrip() {
 
     const ButtonLook normal{QColor(0x5f, 0x76, 0x90), QColor(0x46, 0x58, 0x6d), Qt::white,
                             QColor(0x3a, 0x4a, 0x5c)};
-    const ButtonLook hover{QColor(0xdf, 0xec, 0xfa), QColor(0x6f, 0x9f, 0xd8),
-                           QColor(0x1b, 0x5c, 0xb4), QColor()};
-    const ButtonLook pressed{QColor(0xb4, 0xcf, 0xee), QColor(0x3d, 0x74, 0xbd),
-                             QColor(0x12, 0x45, 0x90), QColor()};
+    const ButtonLook hover{QColor(0xdf, 0xec, 0xfa), QColor(0x6f, 0x9f, 0xd8), QColor(0x1b, 0x5c, 0xb4),
+                           QColor()};
+    const ButtonLook pressed{QColor(0xb4, 0xcf, 0xee), QColor(0x3d, 0x74, 0xbd), QColor(0x12, 0x45, 0x90),
+                             QColor()};
     const ButtonLook closeNormal{QColor(0x6a, 0x78, 0x8c), QColor(0x4a, 0x56, 0x68), Qt::white,
                                  QColor(0x3a, 0x46, 0x56)};
-    const ButtonLook closeHover{QColor(0xe2, 0x4c, 0x4c), QColor(0xa8, 0x24, 0x24),
-                                QColor(0x1b, 0x3c, 0x8c), QColor(0xf6, 0xd0, 0xd0)};
+    const ButtonLook closeHover{QColor(0xe2, 0x4c, 0x4c), QColor(0xa8, 0x24, 0x24), QColor(0x1b, 0x3c, 0x8c),
+                                QColor(0xf6, 0xd0, 0xd0)};
     const ButtonLook closePressed{QColor(0xbc, 0x30, 0x30), QColor(0x84, 0x18, 0x18),
                                   QColor(0x12, 0x2c, 0x6e), QColor(0xf0, 0xc0, 0xc0)};
 
@@ -219,10 +222,9 @@ QImage DrawSkinStrip() {
         bool close;
     };
     const Column columns[] = {
-        {0, 27, GlyphShirt, false},       {27, 27, GlyphPinLevel, false},
-        {54, 27, GlyphMenu, false},       {81, 27, GlyphMinimise, false},
-        {108, 27, GlyphMaximise, false},  {135, 27, GlyphRestore, false},
-        {162, 40, GlyphClose, true},      {202, 27, GlyphPinTilted, false},
+        {0, 27, GlyphShirt, false},     {27, 27, GlyphPinLevel, false},   {54, 27, GlyphMenu, false},
+        {81, 27, GlyphMinimise, false}, {108, 27, GlyphMaximise, false},  {135, 27, GlyphRestore, false},
+        {162, 40, GlyphClose, true},    {202, 27, GlyphPinTilted, false},
     };
     for (const Column &c : columns) {
         const ButtonLook looks[3] = {c.close ? closeNormal : normal, c.close ? closeHover : hover,
@@ -235,42 +237,74 @@ QImage DrawSkinStrip() {
     }
 
     // Frame parts, rows 114..136.
-    const QRgb outer = qRgb(0x3c, 0x4b, 0x5e);  // outer border line
-    const QRgb inner = qRgb(0x9a, 0xac, 0xc2);  // inner border line
-    const QRgb dark = qRgb(0x6a, 0x7f, 0x98);   // separator shadow
-    const QRgb light = qRgb(0xf4, 0xf7, 0xfb);  // separator light
+    const QRgb outer = qRgb(0x3c, 0x4b, 0x5e); // outer border line
+    const QRgb inner = qRgb(0x9a, 0xac, 0xc2); // inner border line
+    const QRgb dark = qRgb(0x6a, 0x7f, 0x98);  // separator shadow
+    const QRgb light = qRgb(0xf4, 0xf7, 0xfb); // separator light
     auto px = [&](int x, int y, QRgb c) { strip.setPixel(x, y, c); };
     // The corners are copied as they are (no colour key): every pixel is opaque. The outermost
     // pixel lies outside the window's rounded region.
     // top-left corner (0,114) 3x3
-    px(0, 114, outer); px(1, 114, outer); px(2, 114, outer);
-    px(0, 115, outer); px(1, 115, inner); px(2, 115, inner);
-    px(0, 116, outer); px(1, 116, inner); px(2, 116, inner);
+    px(0, 114, outer);
+    px(1, 114, outer);
+    px(2, 114, outer);
+    px(0, 115, outer);
+    px(1, 115, inner);
+    px(2, 115, inner);
+    px(0, 116, outer);
+    px(1, 116, inner);
+    px(2, 116, inner);
     // top-right corner (31,114)
-    px(31, 114, outer); px(32, 114, outer); px(33, 114, outer);
-    px(31, 115, inner); px(32, 115, inner); px(33, 115, outer);
-    px(31, 116, inner); px(32, 116, inner); px(33, 116, outer);
+    px(31, 114, outer);
+    px(32, 114, outer);
+    px(33, 114, outer);
+    px(31, 115, inner);
+    px(32, 115, inner);
+    px(33, 115, outer);
+    px(31, 116, inner);
+    px(32, 116, inner);
+    px(33, 116, outer);
     // bottom-left corner (0,134)
-    px(0, 134, outer); px(1, 134, inner); px(2, 134, inner);
-    px(0, 135, outer); px(1, 135, inner); px(2, 135, inner);
-    px(0, 136, outer); px(1, 136, outer); px(2, 136, outer);
+    px(0, 134, outer);
+    px(1, 134, inner);
+    px(2, 134, inner);
+    px(0, 135, outer);
+    px(1, 135, inner);
+    px(2, 135, inner);
+    px(0, 136, outer);
+    px(1, 136, outer);
+    px(2, 136, outer);
     // bottom-right corner (31,134)
-    px(31, 134, inner); px(32, 134, inner); px(33, 134, outer);
-    px(31, 135, inner); px(32, 135, inner); px(33, 135, outer);
-    px(31, 136, outer); px(32, 136, outer); px(33, 136, outer);
+    px(31, 134, inner);
+    px(32, 134, inner);
+    px(33, 134, outer);
+    px(31, 135, inner);
+    px(32, 135, inner);
+    px(33, 135, outer);
+    px(31, 136, outer);
+    px(32, 136, outer);
+    px(33, 136, outer);
     // edges
-    px(3, 114, outer); px(3, 115, inner);   // top
-    px(3, 135, inner); px(3, 136, outer);   // bottom
-    px(0, 117, outer); px(1, 117, inner);   // left
-    px(32, 117, inner); px(33, 117, outer); // right
+    px(3, 114, outer);
+    px(3, 115, inner); // top
+    px(3, 135, inner);
+    px(3, 136, outer); // bottom
+    px(0, 117, outer);
+    px(1, 117, inner); // left
+    px(32, 117, inner);
+    px(33, 117, outer); // right
     // separators: caption (34,114..115), tips bar (34,115..116)
-    px(34, 114, dark); px(34, 115, light); px(34, 116, dark);
+    px(34, 114, dark);
+    px(34, 115, light);
+    px(34, 116, dark);
     // size grip (22,125) 9x8: three diagonal ridges
     for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 9; ++c) {
             int d = c + r;
-            if (d == 7 || d == 10 || d == 13) px(22 + c, 125 + r, qRgb(0x4e, 0x5e, 0x72));
-            else if (d == 8 || d == 11 || d == 14) px(22 + c, 125 + r, qRgb(0xff, 0xff, 0xff));
+            if (d == 7 || d == 10 || d == 13)
+                px(22 + c, 125 + r, qRgb(0x4e, 0x5e, 0x72));
+            else if (d == 8 || d == 11 || d == 14)
+                px(22 + c, 125 + r, qRgb(0xff, 0xff, 0xff));
         }
     return strip;
 }
@@ -343,8 +377,7 @@ void CurvedArrow(QPainter &p, QRectF b, bool mirror) {
     }
     QPainterPath arc;
     arc.moveTo(b.left() + 4, b.top() + 6);
-    arc.cubicTo(b.left() + 9, b.top() + 2, b.right() - 1, b.top() + 5, b.right() - 2,
-                b.bottom() - 3);
+    arc.cubicTo(b.left() + 9, b.top() + 2, b.right() - 1, b.top() + 5, b.right() - 2, b.bottom() - 3);
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(0x2a, 0x62, 0xb0), 2.2, Qt::SolidLine, Qt::RoundCap));
     p.drawPath(arc);
@@ -356,8 +389,12 @@ void CurvedArrow(QPainter &p, QRectF b, bool mirror) {
     p.drawPolygon(head);
     p.restore();
 }
-void IconUndo(QPainter &p, QRectF b) { CurvedArrow(p, b, false); }
-void IconRedo(QPainter &p, QRectF b) { CurvedArrow(p, b, true); }
+void IconUndo(QPainter &p, QRectF b) {
+    CurvedArrow(p, b, false);
+}
+void IconRedo(QPainter &p, QRectF b) {
+    CurvedArrow(p, b, true);
+}
 
 void IconEdit(QPainter &p, QRectF b) {
     // a page with a pencil
@@ -401,10 +438,15 @@ void Magnifier(QPainter &p, QRectF b, bool plus) {
     p.drawEllipse(c, 5, 5);
     p.setPen(QPen(QColor(0x1b, 0x5c, 0xb4), 1.6));
     p.drawLine(c + QPointF(-2.5, 0), c + QPointF(2.5, 0));
-    if (plus) p.drawLine(c + QPointF(0, -2.5), c + QPointF(0, 2.5));
+    if (plus)
+        p.drawLine(c + QPointF(0, -2.5), c + QPointF(0, 2.5));
 }
-void IconZoomIn(QPainter &p, QRectF b) { Magnifier(p, b, true); }
-void IconZoomOut(QPainter &p, QRectF b) { Magnifier(p, b, false); }
+void IconZoomIn(QPainter &p, QRectF b) {
+    Magnifier(p, b, true);
+}
+void IconZoomOut(QPainter &p, QRectF b) {
+    Magnifier(p, b, false);
+}
 
 void IconSettings(QPainter &p, QRectF b) {
     QPointF c = b.center();
@@ -416,8 +458,10 @@ void IconSettings(QPainter &p, QRectF b) {
         double a1 = a - M_PI / teeth / 2, a2 = a + M_PI / teeth / 2;
         QPointF p1 = c + QPointF(r * std::cos(a1), r * std::sin(a1));
         QPointF p2 = c + QPointF(r * std::cos(a2), r * std::sin(a2));
-        if (i == 0) gear.moveTo(p1);
-        else gear.lineTo(p1);
+        if (i == 0)
+            gear.moveTo(p1);
+        else
+            gear.lineTo(p1);
         gear.lineTo(p2);
     }
     gear.closeSubpath();
@@ -460,28 +504,31 @@ QImage Desaturate(const QImage &argb) {
 void Outline(QImage &strip, int row, const ToolItem &it, QRgb colour) {
     const int top = row * kRow;
     auto drawn = [&](int x, int y) {
-        return x >= it.start && x < it.start + it.width && y >= top && y < top + kRow && strip.pixel(x, y) != kKey;
+        return x >= it.start && x < it.start + it.width && y >= top && y < top + kRow &&
+               strip.pixel(x, y) != kKey;
     };
     std::vector<QPoint> ring;
     for (int y = top; y < top + kRow; ++y)
         for (int x = it.start; x < it.start + it.width; ++x) {
-            if (drawn(x, y)) continue;
+            if (drawn(x, y))
+                continue;
             bool next = false;
             for (int dy = -1; dy <= 1 && !next; ++dy)
-                for (int dx = -1; dx <= 1 && !next; ++dx) next = drawn(x + dx, y + dy);
-            if (next) ring.push_back(QPoint(x, y));
+                for (int dx = -1; dx <= 1 && !next; ++dx)
+                    next = drawn(x + dx, y + dy);
+            if (next)
+                ring.push_back(QPoint(x, y));
         }
-    for (const QPoint &p : ring) strip.setPixel(p, colour);
+    for (const QPoint &p : ring)
+        strip.setPixel(p, colour);
 }
 
 QImage DrawToolbar() {
     const ToolItem items[] = {
-        {1, 23, "", IconOpen},          {26, 23, "", IconSave},
-        {50, 43, "清空", IconClear},    {95, 45, "撤消", IconUndo},
-        {141, 43, "重做", IconRedo},    {186, 46, "编辑", IconEdit},
-        {235, 47, "键盘", IconKeypad},  {284, 24, "", IconZoomIn},
-        {308, 24, "", IconZoomOut},     {334, 43, "设置", IconSettings},
-        {378, 46, "帮助", IconHelp},
+        {1, 23, "", IconOpen},           {26, 23, "", IconSave},      {50, 43, "清空", IconClear},
+        {95, 45, "撤消", IconUndo},      {141, 43, "重做", IconRedo}, {186, 46, "编辑", IconEdit},
+        {235, 47, "键盘", IconKeypad},   {284, 24, "", IconZoomIn},   {308, 24, "", IconZoomOut},
+        {334, 43, "设置", IconSettings}, {378, 46, "帮助", IconHelp},
     };
     const int width = 426;
     QImage strip = Blank(width, kRow * 3);
@@ -495,7 +542,8 @@ QImage DrawToolbar() {
                 int iconX = it.label.isEmpty() ? (it.width - 16) / 2 : 2;
                 it.icon(p, QRectF(iconX, 1, 16, 16));
             }
-            if (state == ToolState::Disabled) layer = Desaturate(layer);
+            if (state == ToolState::Disabled)
+                layer = Desaturate(layer);
             if (state == ToolState::Hot) {
                 // a little brighter
                 QImage hot = layer.convertToFormat(QImage::Format_ARGB32);
@@ -519,8 +567,7 @@ QImage DrawToolbar() {
                     f.setStyleStrategy(QFont::NoAntialias);
                     p.setFont(f);
                     p.setPen(Qt::white);
-                    p.drawText(QRect(19, 0, it.width - 19, kRow), Qt::AlignVCenter | Qt::AlignLeft,
-                               it.label);
+                    p.drawText(QRect(19, 0, it.width - 19, kRow), Qt::AlignVCenter | Qt::AlignLeft, it.label);
                 }
                 QRgb colour = state == ToolState::Disabled ? qRgb(0x7c, 0x82, 0x8a)
                               : state == ToolState::Hot    ? qRgb(0x0e, 0x3e, 0x8a)
@@ -534,8 +581,10 @@ QImage DrawToolbar() {
             // or light: a light outline keeps its labels and icons readable on both. The
             // disabled row is drawn over the normal one, so it covers the same outline, in a
             // paler light.
-            if (state == ToolState::Normal) Outline(strip, row, it, qRgb(0xf0, 0xf3, 0xf7));
-            if (state == ToolState::Disabled) Outline(strip, row, it, qRgb(0xdc, 0xe0, 0xe5));
+            if (state == ToolState::Normal)
+                Outline(strip, row, it, qRgb(0xf0, 0xf3, 0xf7));
+            if (state == ToolState::Disabled)
+                Outline(strip, row, it, qRgb(0xdc, 0xe0, 0xe5));
         }
     }
     return strip;

@@ -24,7 +24,7 @@ app::SettingsRecord Record(bool fullPad) {
 }
 
 class Folder {
-public:
+  public:
     Folder() {
         // Beside the benchmark program, on the same kind of disk the program folder lives on.
         std::string pattern = (fs::current_path() / "settings_bench_XXXXXX").string();
@@ -36,7 +36,7 @@ public:
     }
     fs::path File() const { return path_ / fs::path(u8"计算器.设"); }
 
-private:
+  private:
     fs::path path_;
 };
 

@@ -50,14 +50,20 @@ void BM_Multiply16000By16000Digits(benchmark::State &state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(计算::MultiplyDecimal(a, b));
 }
-BENCHMARK(BM_Multiply16000By16000Digits)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Multiply16000By16000Digits)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 void BM_Divide32000By16000Digits(benchmark::State &state) {
     const std::u16string a = RandomDigits(32000, 7), b = RandomDigits(16000, 8);
     for (auto _ : state)
         benchmark::DoNotOptimize(计算::DivideDecimal(a, b));
 }
-BENCHMARK(BM_Divide32000By16000Digits)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Divide32000By16000Digits)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 void BM_PowerValue(benchmark::State &state) {
     for (auto _ : state)

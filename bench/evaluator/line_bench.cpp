@@ -22,10 +22,14 @@ void Run(benchmark::State &state, const std::u16string &line) {
 }
 
 // 30 to 60 characters: brackets, the four operations, a function and a power.
-void BM_TypicalLine(benchmark::State &state) { Run(state, u"(12.5+3.75)*2-SIN(30)/4+2^3*(1.5-0.25)"); }
+void BM_TypicalLine(benchmark::State &state) {
+    Run(state, u"(12.5+3.75)*2-SIN(30)/4+2^3*(1.5-0.25)");
+}
 BENCHMARK(BM_TypicalLine)->Repetitions(5)->ReportAggregatesOnly(true);
 
-void BM_OneThirdLine(benchmark::State &state) { Run(state, u"1/3"); }
+void BM_OneThirdLine(benchmark::State &state) {
+    Run(state, u"1/3");
+}
 BENCHMARK(BM_OneThirdLine)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // 500 characters of additions and multiplications.
@@ -60,7 +64,9 @@ void BM_Line500Divisions(benchmark::State &state) {
 }
 BENCHMARK(BM_Line500Divisions)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-void BM_TwentyFourLine(benchmark::State &state) { Run(state, u"RSD(1,2,3,4)"); }
+void BM_TwentyFourLine(benchmark::State &state) {
+    Run(state, u"RSD(1,2,3,4)");
+}
 BENCHMARK(BM_TwentyFourLine)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_HexOf300Digits(benchmark::State &state) {

@@ -21,11 +21,13 @@ struct Host {
         static int argc = 1;
         static char name[] = "bench_frame";
         static char *argv[] = {name, nullptr};
-        if (!QApplication::instance()) app = std::make_unique<QApplication>(argc, argv);
+        if (!QApplication::instance())
+            app = std::make_unique<QApplication>(argc, argv);
         QDir().mkpath(dir.path() + "/皮肤");
         std::u16string folder = dir.path().toStdU16String() + u"/";
         platform::forms::App::SetPathForTesting(folder);
-        services::操作INI文件的函数::WriteIniString(folder + u"皮肤/配置.INI", u"设置", u"背景", u"纯色：8421504");
+        services::操作INI文件的函数::WriteIniString(folder + u"皮肤/配置.INI", u"设置", u"背景",
+                                                    u"纯色：8421504");
         form = std::make_unique<platform::forms::Form>();
         form->SetHasCaption(false);
         double tx = platform::forms::Screen::TwipsPerPixelX();
@@ -51,7 +53,8 @@ Host &TheHost() {
 
 void BM_FullPaint(benchmark::State &state) {
     Host &h = TheHost();
-    for (auto _ : state) h.frame->显示(0);
+    for (auto _ : state)
+        h.frame->显示(0);
 }
 BENCHMARK(BM_FullPaint)->Unit(benchmark::kMicrosecond);
 
@@ -72,7 +75,8 @@ void BM_QuietMove(benchmark::State &state) {
     Host &h = TheHost();
     std::int16_t b = 0, s = 0;
     float x = 250, y = 200;
-    for (auto _ : state) h.frame->处理鼠标移动(b, s, x, y);
+    for (auto _ : state)
+        h.frame->处理鼠标移动(b, s, x, y);
 }
 BENCHMARK(BM_QuietMove)->Unit(benchmark::kMicrosecond);
 

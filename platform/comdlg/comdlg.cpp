@@ -69,9 +69,12 @@ QWidget *Owner(HWND owner) {
 
 // A path that code page 936 cannot spell would come back with "?" in place of its missing
 // characters and name another file: such a choice is refused.
-bool SpelledInAnsi(const std::u16string &path) { return text::FromAnsi(text::ToAnsi(path)) == path; }
+bool SpelledInAnsi(const std::u16string &path) {
+    return text::FromAnsi(text::ToAnsi(path)) == path;
+}
 
-const QString kUnspellableName = QStringLiteral("文件名无效：其中有无法在中文代码页中表示的字符。\n请换一个名称。");
+const QString kUnspellableName =
+    QStringLiteral("文件名无效：其中有无法在中文代码页中表示的字符。\n请换一个名称。");
 
 bool RunQtFileDialog(const FileDialogRequest &request, FileDialogAnswer &answer) {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))

@@ -30,12 +30,17 @@ QColor Colour(gdi::COLORREF c) {
 constexpr int kTitleIconSize = 16;
 QIcon TitleIcon(int icon) {
     QStyle *style = QApplication::style();
-    if (!style) return QIcon();
+    if (!style)
+        return QIcon();
     switch (icon) {
-    case 1: return style->standardIcon(QStyle::SP_MessageBoxInformation);
-    case 2: return style->standardIcon(QStyle::SP_MessageBoxWarning);
-    case 3: return style->standardIcon(QStyle::SP_MessageBoxCritical);
-    default: return QIcon();
+    case 1:
+        return style->standardIcon(QStyle::SP_MessageBoxInformation);
+    case 2:
+        return style->standardIcon(QStyle::SP_MessageBoxWarning);
+    case 3:
+        return style->standardIcon(QStyle::SP_MessageBoxCritical);
+    default:
+        return QIcon();
     }
 }
 
@@ -123,7 +128,8 @@ class TipWindow final : public QWidget {
                 icon.paint(&p, QRect(x, y + (line - kTitleIconSize) / 2, kTitleIconSize, kTitleIconSize));
                 x += kTitleIconSize + 4;
             }
-            p.drawText(QPoint(x, y + (line - bm.height()) / 2 + bm.ascent()), QString::fromStdU16String(state.title));
+            p.drawText(QPoint(x, y + (line - bm.height()) / 2 + bm.ascent()),
+                       QString::fromStdU16String(state.title));
             y += line + 2;
             p.setFont(font());
         }
@@ -163,8 +169,8 @@ class TipWindow final : public QWidget {
             QFont bold = font();
             bold.setBold(true);
             const int iconSpace = TitleIconSpace();
-            w = std::max(w, QFontMetrics(bold).horizontalAdvance(QString::fromStdU16String(state.title)) + 10 +
-                                (iconSpace ? kTitleIconSize + 4 : 0));
+            w = std::max(w, QFontMetrics(bold).horizontalAdvance(QString::fromStdU16String(state.title)) +
+                                10 + (iconSpace ? kTitleIconSize + 4 : 0));
             h += std::max(QFontMetrics(bold).height(), iconSpace) + 2;
         }
         QPoint at;

@@ -20,9 +20,13 @@ int DoEvents() {
 
 namespace Screen {
 namespace {
-QScreen *Primary() { return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr; }
+QScreen *Primary() {
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen()
+                                                                         : nullptr;
+}
 int TwipsFor(double dpi) {
-    if (dpi <= 0) return 15;
+    if (dpi <= 0)
+        return 15;
     const int t = static_cast<int>(text::RoundHalfEven(1440.0 / dpi));
     return t > 0 ? t : 15;
 }
@@ -53,33 +57,67 @@ int AvailableHeightPixels() {
     QScreen *s = Primary();
     return s ? s->availableGeometry().height() : 768;
 }
-double Width() { return static_cast<double>(WidthPixels()) * TwipsPerPixelX(); }
-double Height() { return static_cast<double>(HeightPixels()) * TwipsPerPixelY(); }
+double Width() {
+    return static_cast<double>(WidthPixels()) * TwipsPerPixelX();
+}
+double Height() {
+    return static_cast<double>(HeightPixels()) * TwipsPerPixelY();
+}
 
 void SetMousePointer(int pointer) {
-    if (pointer == g_pointer) return;
-    if (g_pointer != 0) QGuiApplication::restoreOverrideCursor();
+    if (pointer == g_pointer)
+        return;
+    if (g_pointer != 0)
+        QGuiApplication::restoreOverrideCursor();
     g_pointer = pointer;
-    if (pointer == 0) return;
+    if (pointer == 0)
+        return;
     Qt::CursorShape shape = Qt::ArrowCursor;
     switch (pointer) {
-    case 2: shape = Qt::CrossCursor; break;
-    case 3: shape = Qt::IBeamCursor; break;
-    case 5: shape = Qt::SizeAllCursor; break;
-    case 6: shape = Qt::SizeBDiagCursor; break;
-    case 7: shape = Qt::SizeVerCursor; break;
-    case 8: shape = Qt::SizeFDiagCursor; break;
-    case 9: shape = Qt::SizeHorCursor; break;
-    case 10: shape = Qt::UpArrowCursor; break;
-    case 11: shape = Qt::WaitCursor; break;
-    case 12: shape = Qt::ForbiddenCursor; break;
-    case 13: shape = Qt::BusyCursor; break;
-    case 14: shape = Qt::WhatsThisCursor; break;
-    default: break;
+    case 2:
+        shape = Qt::CrossCursor;
+        break;
+    case 3:
+        shape = Qt::IBeamCursor;
+        break;
+    case 5:
+        shape = Qt::SizeAllCursor;
+        break;
+    case 6:
+        shape = Qt::SizeBDiagCursor;
+        break;
+    case 7:
+        shape = Qt::SizeVerCursor;
+        break;
+    case 8:
+        shape = Qt::SizeFDiagCursor;
+        break;
+    case 9:
+        shape = Qt::SizeHorCursor;
+        break;
+    case 10:
+        shape = Qt::UpArrowCursor;
+        break;
+    case 11:
+        shape = Qt::WaitCursor;
+        break;
+    case 12:
+        shape = Qt::ForbiddenCursor;
+        break;
+    case 13:
+        shape = Qt::BusyCursor;
+        break;
+    case 14:
+        shape = Qt::WhatsThisCursor;
+        break;
+    default:
+        break;
     }
     QGuiApplication::setOverrideCursor(QCursor(shape));
 }
-int MousePointer() { return g_pointer; }
+int MousePointer() {
+    return g_pointer;
+}
 } // namespace Screen
 
 namespace Clipboard {
@@ -88,10 +126,12 @@ std::u16string GetText() {
     return c ? c->text().toStdU16String() : std::u16string();
 }
 void SetText(std::u16string_view text) {
-    if (QClipboard *c = QGuiApplication::clipboard()) c->setText(QString::fromStdU16String(std::u16string(text)));
+    if (QClipboard *c = QGuiApplication::clipboard())
+        c->setText(QString::fromStdU16String(std::u16string(text)));
 }
 void Clear() {
-    if (QClipboard *c = QGuiApplication::clipboard()) c->clear();
+    if (QClipboard *c = QGuiApplication::clipboard())
+        c->clear();
 }
 } // namespace Clipboard
 
@@ -110,32 +150,43 @@ std::u16string &TitleText() {
 std::u16string Path() {
     std::u16string p = PathOverride().empty() ? kernel::ProgramFolder() : PathOverride();
     for (auto &c : p)
-        if (c == u'\\') c = u'/';
-    if (p.empty() || p.back() != u'/') p += u'/';
+        if (c == u'\\')
+            c = u'/';
+    if (p.empty() || p.back() != u'/')
+        p += u'/';
     return p;
 }
 
 std::u16string PathOf(std::u16string_view relative) {
     std::u16string r(relative);
     for (auto &c : r)
-        if (c == u'\\') c = u'/';
-    while (!r.empty() && r.front() == u'/') r.erase(r.begin());
+        if (c == u'\\')
+            c = u'/';
+    while (!r.empty() && r.front() == u'/')
+        r.erase(r.begin());
     return Path() + r;
 }
 
 std::u16string Title() {
-    if (!TitleText().empty()) return TitleText();
+    if (!TitleText().empty())
+        return TitleText();
     std::u16string exe = kernel::GetModuleFileNameW();
     const auto slash = exe.rfind(u'/');
-    if (slash != std::u16string::npos) exe = exe.substr(slash + 1);
+    if (slash != std::u16string::npos)
+        exe = exe.substr(slash + 1);
     const auto dot = exe.rfind(u'.');
-    if (dot != std::u16string::npos && dot > 0) exe = exe.substr(0, dot);
+    if (dot != std::u16string::npos && dot > 0)
+        exe = exe.substr(0, dot);
     return exe;
 }
 
-void SetTitle(std::u16string_view title) { TitleText() = std::u16string(title); }
+void SetTitle(std::u16string_view title) {
+    TitleText() = std::u16string(title);
+}
 
-void SetPathForTesting(std::u16string_view folder) { PathOverride() = std::u16string(folder); }
+void SetPathForTesting(std::u16string_view folder) {
+    PathOverride() = std::u16string(folder);
+}
 } // namespace App
 
 } // namespace platform::forms

@@ -15,14 +15,20 @@ int DoEvents();
 // should leave at once.
 //   static bool busy = false;  ReentryGuard guard(busy);  if (!guard.entered()) return;
 class ReentryGuard {
-public:
-    explicit ReentryGuard(bool &flag) : flag_(flag), entered_(!flag) { if (entered_) flag_ = true; }
-    ~ReentryGuard() { if (entered_) flag_ = false; }
+  public:
+    explicit ReentryGuard(bool &flag) : flag_(flag), entered_(!flag) {
+        if (entered_)
+            flag_ = true;
+    }
+    ~ReentryGuard() {
+        if (entered_)
+            flag_ = false;
+    }
     ReentryGuard(const ReentryGuard &) = delete;
     ReentryGuard &operator=(const ReentryGuard &) = delete;
     bool entered() const { return entered_; }
 
-private:
+  private:
     bool &flag_;
     bool entered_;
 };

@@ -26,32 +26,51 @@ namespace platform::forms {
 
 namespace {
 
-int Round(double v) { return static_cast<int>(text::RoundHalfEven(v)); }
+int Round(double v) {
+    return static_cast<int>(text::RoundHalfEven(v));
+}
 
 Qt::CursorShape ShapeOf(int pointer) {
     switch (pointer) {
-    case vbCrosshair: return Qt::CrossCursor;
-    case vbIbeam: return Qt::IBeamCursor;
-    case vbSizeAll: return Qt::SizeAllCursor;
-    case vbSizeNESW: return Qt::SizeBDiagCursor;
-    case vbSizeNS: return Qt::SizeVerCursor;
-    case vbSizeNWSE: return Qt::SizeFDiagCursor;
-    case vbSizeWE: return Qt::SizeHorCursor;
-    case vbUpArrow: return Qt::UpArrowCursor;
-    case vbHourglass: return Qt::WaitCursor;
-    case vbNoDrop: return Qt::ForbiddenCursor;
-    case vbArrowHourglass: return Qt::BusyCursor;
-    case vbArrowQuestion: return Qt::WhatsThisCursor;
-    default: return Qt::ArrowCursor;
+    case vbCrosshair:
+        return Qt::CrossCursor;
+    case vbIbeam:
+        return Qt::IBeamCursor;
+    case vbSizeAll:
+        return Qt::SizeAllCursor;
+    case vbSizeNESW:
+        return Qt::SizeBDiagCursor;
+    case vbSizeNS:
+        return Qt::SizeVerCursor;
+    case vbSizeNWSE:
+        return Qt::SizeFDiagCursor;
+    case vbSizeWE:
+        return Qt::SizeHorCursor;
+    case vbUpArrow:
+        return Qt::UpArrowCursor;
+    case vbHourglass:
+        return Qt::WaitCursor;
+    case vbNoDrop:
+        return Qt::ForbiddenCursor;
+    case vbArrowHourglass:
+        return Qt::BusyCursor;
+    case vbArrowQuestion:
+        return Qt::WhatsThisCursor;
+    default:
+        return Qt::ArrowCursor;
     }
 }
 
 std::int16_t ButtonOf(Qt::MouseButton b) {
     switch (b) {
-    case Qt::LeftButton: return vbLeftButton;
-    case Qt::RightButton: return vbRightButton;
-    case Qt::MiddleButton: return vbMiddleButton;
-    default: return 0;
+    case Qt::LeftButton:
+        return vbLeftButton;
+    case Qt::RightButton:
+        return vbRightButton;
+    case Qt::MiddleButton:
+        return vbMiddleButton;
+    default:
+        return 0;
     }
 }
 
@@ -70,23 +89,33 @@ Surface::Surface(QWidget *parent, Qt::WindowFlags flags) : QWidget(parent, flags
 
 Surface::~Surface() {
     if (dc_) {
-        if (stockBitmap_) gdi::SelectObject(dc_, stockBitmap_);
-        if (stockFont_) gdi::SelectObject(dc_, stockFont_);
+        if (stockBitmap_)
+            gdi::SelectObject(dc_, stockBitmap_);
+        if (stockFont_)
+            gdi::SelectObject(dc_, stockFont_);
         gdi::DeleteDC(dc_);
     }
-    if (bitmap_) gdi::DeleteObject(bitmap_);
-    if (font_) gdi::DeleteObject(font_);
+    if (bitmap_)
+        gdi::DeleteObject(bitmap_);
+    if (font_)
+        gdi::DeleteObject(font_);
 }
 
-user::HWND Surface::hWnd() { return user::WindowHandle(this); }
+user::HWND Surface::hWnd() {
+    return user::WindowHandle(this);
+}
 
 gdi::HDC Surface::hDC() {
     EnsureSurface();
     return dc_;
 }
 
-std::u16string Surface::Name() const { return objectName().toStdU16String(); }
-void Surface::SetName(std::u16string_view name) { setObjectName(QString::fromStdU16String(std::u16string(name))); }
+std::u16string Surface::Name() const {
+    return objectName().toStdU16String();
+}
+void Surface::SetName(std::u16string_view name) {
+    setObjectName(QString::fromStdU16String(std::u16string(name)));
+}
 
 void Surface::EnsureSurface() {
     if (!dc_) {
@@ -97,7 +126,8 @@ void Surface::EnsureSurface() {
     }
     const int w = std::max(1, width()), h = std::max(1, height());
     const gdi::SIZE have = bitmap_ ? gdi::GetBitmapSize(bitmap_) : gdi::SIZE{0, 0};
-    if (have.cx >= w && have.cy >= h) return;
+    if (have.cx >= w && have.cy >= h)
+        return;
     const int nw = std::max(w, have.cx), nh = std::max(h, have.cy);
     gdi::HBITMAP fresh = gdi::CreateCompatibleBitmap(dc_, nw, nh);
     if (QImage *img = gdi::BitmapImageForWriting(fresh)) {
@@ -110,28 +140,51 @@ void Surface::EnsureSurface() {
             }
     }
     gdi::HBITMAP previous = gdi::SelectObject(dc_, fresh);
-    if (!stockBitmap_) stockBitmap_ = previous;
-    if (bitmap_) gdi::DeleteObject(bitmap_);
+    if (!stockBitmap_)
+        stockBitmap_ = previous;
+    if (bitmap_)
+        gdi::DeleteObject(bitmap_);
     bitmap_ = fresh;
 }
 
 void Surface::RebuildFont() {
-    if (!dc_) return;
+    if (!dc_)
+        return;
     const int height = -Round(fontSize_ * 96.0 / 72.0);
     gdi::HFONT f = gdi::CreateFontA(height, 0, 0, 0, fontBold_ ? 700 : 400, fontItalic_, fontUnderline_,
                                     fontStrikethru_, 134 /* GB2312 */, 0, 0, 0, 0, text::ToAnsi(fontName_));
     gdi::HFONT previous = gdi::SelectObject(dc_, f);
-    if (!stockFont_) stockFont_ = previous;
-    if (font_) gdi::DeleteObject(font_);
+    if (!stockFont_)
+        stockFont_ = previous;
+    if (font_)
+        gdi::DeleteObject(font_);
     font_ = f;
 }
 
-void Surface::SetFontName(std::u16string_view name) { fontName_ = std::u16string(name); RebuildFont(); }
-void Surface::SetFontSize(double points) { fontSize_ = points; RebuildFont(); }
-void Surface::SetFontBold(bool on) { fontBold_ = on; RebuildFont(); }
-void Surface::SetFontItalic(bool on) { fontItalic_ = on; RebuildFont(); }
-void Surface::SetFontUnderline(bool on) { fontUnderline_ = on; RebuildFont(); }
-void Surface::SetFontStrikethru(bool on) { fontStrikethru_ = on; RebuildFont(); }
+void Surface::SetFontName(std::u16string_view name) {
+    fontName_ = std::u16string(name);
+    RebuildFont();
+}
+void Surface::SetFontSize(double points) {
+    fontSize_ = points;
+    RebuildFont();
+}
+void Surface::SetFontBold(bool on) {
+    fontBold_ = on;
+    RebuildFont();
+}
+void Surface::SetFontItalic(bool on) {
+    fontItalic_ = on;
+    RebuildFont();
+}
+void Surface::SetFontUnderline(bool on) {
+    fontUnderline_ = on;
+    RebuildFont();
+}
+void Surface::SetFontStrikethru(bool on) {
+    fontStrikethru_ = on;
+    RebuildFont();
+}
 
 void Surface::Cls() {
     EnsureSurface();
@@ -142,37 +195,67 @@ void Surface::Cls() {
     update();
 }
 
-void Surface::Refresh() { repaint(); }
+void Surface::Refresh() {
+    repaint();
+}
 
 void Surface::SetBackColor(std::uint32_t oleColor) {
     backColor_ = oleColor;
-    if (dc_) gdi::SetBkColor(dc_, user::TranslateColor(oleColor));
+    if (dc_)
+        gdi::SetBkColor(dc_, user::TranslateColor(oleColor));
     Cls(); // the framework cleared the surface when BackColor changed
 }
 
-std::uint32_t Surface::ForeColor() const { return dc_ ? gdi::GetTextColor(dc_) : 0; }
+std::uint32_t Surface::ForeColor() const {
+    return dc_ ? gdi::GetTextColor(dc_) : 0;
+}
 
 void Surface::SetForeColor(std::uint32_t oleColor) {
     EnsureSurface();
     gdi::SetTextColor(dc_, user::TranslateColor(oleColor));
 }
 
-double Surface::ScaleWidth() const { return width(); }
-double Surface::ScaleHeight() const { return height(); }
+double Surface::ScaleWidth() const {
+    return width();
+}
+double Surface::ScaleHeight() const {
+    return height();
+}
 
-double Surface::UnitsPerPixelX() const { return isWindow() ? Screen::TwipsPerPixelX() : 1.0; }
-double Surface::UnitsPerPixelY() const { return isWindow() ? Screen::TwipsPerPixelY() : 1.0; }
+double Surface::UnitsPerPixelX() const {
+    return isWindow() ? Screen::TwipsPerPixelX() : 1.0;
+}
+double Surface::UnitsPerPixelY() const {
+    return isWindow() ? Screen::TwipsPerPixelY() : 1.0;
+}
 
-double Surface::Left() const { return (isWindow() ? frameGeometry().x() : x()) * UnitsPerPixelX(); }
-double Surface::Top() const { return (isWindow() ? frameGeometry().y() : y()) * UnitsPerPixelY(); }
-double Surface::Width() const { return (isWindow() ? frameGeometry().width() : width()) * UnitsPerPixelX(); }
-double Surface::Height() const { return (isWindow() ? frameGeometry().height() : height()) * UnitsPerPixelY(); }
-void Surface::SetLeft(double v) { Move(v); }
-void Surface::SetTop(double v) { Move(Left(), v); }
-void Surface::SetWidth(double v) { Move(Left(), Top(), v); }
-void Surface::SetHeight(double v) { Move(Left(), Top(), Width(), v); }
+double Surface::Left() const {
+    return (isWindow() ? frameGeometry().x() : x()) * UnitsPerPixelX();
+}
+double Surface::Top() const {
+    return (isWindow() ? frameGeometry().y() : y()) * UnitsPerPixelY();
+}
+double Surface::Width() const {
+    return (isWindow() ? frameGeometry().width() : width()) * UnitsPerPixelX();
+}
+double Surface::Height() const {
+    return (isWindow() ? frameGeometry().height() : height()) * UnitsPerPixelY();
+}
+void Surface::SetLeft(double v) {
+    Move(v);
+}
+void Surface::SetTop(double v) {
+    Move(Left(), v);
+}
+void Surface::SetWidth(double v) {
+    Move(Left(), Top(), v);
+}
+void Surface::SetHeight(double v) {
+    Move(Left(), Top(), Width(), v);
+}
 
-void Surface::Move(double left, std::optional<double> top, std::optional<double> width, std::optional<double> height) {
+void Surface::Move(double left, std::optional<double> top, std::optional<double> width,
+                   std::optional<double> height) {
     const double ux = UnitsPerPixelX(), uy = UnitsPerPixelY();
     const int x = Round(left / ux);
     const int y = Round(top.value_or(Top()) / uy);
@@ -197,14 +280,18 @@ void Surface::Move(double left, std::optional<double> top, std::optional<double>
 
 void Surface::SetMousePointer(int pointer) {
     mousePointer_ = pointer;
-    if (pointer == vbDefault) unsetCursor();
-    else setCursor(QCursor(ShapeOf(pointer)));
+    if (pointer == vbDefault)
+        unsetCursor();
+    else
+        setCursor(QCursor(ShapeOf(pointer)));
 }
 
 void Surface::PaintPicture(const gdi::Picture &picture, double x, double y, std::optional<double> width,
-                           std::optional<double> height, std::optional<double> srcX, std::optional<double> srcY,
-                           std::optional<double> srcWidth, std::optional<double> srcHeight) {
-    if (!picture.handle) return;
+                           std::optional<double> height, std::optional<double> srcX,
+                           std::optional<double> srcY, std::optional<double> srcWidth,
+                           std::optional<double> srcHeight) {
+    if (!picture.handle)
+        return;
     EnsureSurface();
     const gdi::SIZE size = gdi::GetBitmapSize(picture.handle);
     gdi::HDC src = gdi::CreateCompatibleDC(dc_);
@@ -221,7 +308,8 @@ void Surface::PaintPicture(const gdi::Picture &picture, double x, double y, std:
 std::vector<QWidget *> Surface::Controls() const {
     std::vector<QWidget *> out;
     for (QObject *o : children())
-        if (auto *w = qobject_cast<QWidget *>(o); w && !w->isWindow()) out.push_back(w);
+        if (auto *w = qobject_cast<QWidget *>(o); w && !w->isWindow())
+            out.push_back(w);
     return out;
 }
 
@@ -241,7 +329,8 @@ std::int16_t Surface::RaiseKeyPress(std::int16_t keyAscii) {
     return keyAscii;
 }
 
-bool Surface::HandleDefaultMessage(user::UINT message, user::WPARAM wParam, user::LPARAM lParam, user::LRESULT &result) {
+bool Surface::HandleDefaultMessage(user::UINT message, user::WPARAM wParam, user::LPARAM lParam,
+                                   user::LRESULT &result) {
     result = 0;
     const std::int16_t shift = ShiftOf(static_cast<int>(QGuiApplication::keyboardModifiers()));
     switch (message) {
@@ -258,27 +347,54 @@ bool Surface::HandleDefaultMessage(user::UINT message, user::WPARAM wParam, user
     case user::WM_CHAR:
         RaiseKeyPress(static_cast<std::int16_t>(wParam));
         return true;
-    case user::WM_LBUTTONDOWN: case user::WM_RBUTTONDOWN: case user::WM_MBUTTONDOWN:
-    case user::WM_LBUTTONUP: case user::WM_RBUTTONUP: case user::WM_MBUTTONUP:
+    case user::WM_LBUTTONDOWN:
+    case user::WM_RBUTTONDOWN:
+    case user::WM_MBUTTONDOWN:
+    case user::WM_LBUTTONUP:
+    case user::WM_RBUTTONUP:
+    case user::WM_MBUTTONUP:
     case user::WM_MOUSEMOVE: {
         std::int16_t button = 0;
         auto *handler = &MouseMove;
         switch (message) {
-        case user::WM_LBUTTONDOWN: button = vbLeftButton; handler = &MouseDown; break;
-        case user::WM_RBUTTONDOWN: button = vbRightButton; handler = &MouseDown; break;
-        case user::WM_MBUTTONDOWN: button = vbMiddleButton; handler = &MouseDown; break;
-        case user::WM_LBUTTONUP: button = vbLeftButton; handler = &MouseUp; break;
-        case user::WM_RBUTTONUP: button = vbRightButton; handler = &MouseUp; break;
-        case user::WM_MBUTTONUP: button = vbMiddleButton; handler = &MouseUp; break;
+        case user::WM_LBUTTONDOWN:
+            button = vbLeftButton;
+            handler = &MouseDown;
+            break;
+        case user::WM_RBUTTONDOWN:
+            button = vbRightButton;
+            handler = &MouseDown;
+            break;
+        case user::WM_MBUTTONDOWN:
+            button = vbMiddleButton;
+            handler = &MouseDown;
+            break;
+        case user::WM_LBUTTONUP:
+            button = vbLeftButton;
+            handler = &MouseUp;
+            break;
+        case user::WM_RBUTTONUP:
+            button = vbRightButton;
+            handler = &MouseUp;
+            break;
+        case user::WM_MBUTTONUP:
+            button = vbMiddleButton;
+            handler = &MouseUp;
+            break;
         default:
-            if (wParam & user::MK_LBUTTON) button |= vbLeftButton;
-            if (wParam & user::MK_RBUTTON) button |= vbRightButton;
-            if (wParam & user::MK_MBUTTON) button |= vbMiddleButton;
+            if (wParam & user::MK_LBUTTON)
+                button |= vbLeftButton;
+            if (wParam & user::MK_RBUTTON)
+                button |= vbRightButton;
+            if (wParam & user::MK_MBUTTON)
+                button |= vbMiddleButton;
             break;
         }
         std::int16_t s = 0;
-        if (wParam & user::MK_SHIFT) s |= vbShiftMask;
-        if (wParam & user::MK_CONTROL) s |= vbCtrlMask;
+        if (wParam & user::MK_SHIFT)
+            s |= vbShiftMask;
+        if (wParam & user::MK_CONTROL)
+            s |= vbCtrlMask;
         float x = static_cast<std::int16_t>(user::LOWORD(static_cast<std::uintptr_t>(lParam)));
         float y = static_cast<std::int16_t>(user::HIWORD(static_cast<std::uintptr_t>(lParam)));
         if (*handler) {
@@ -299,7 +415,8 @@ void Surface::paintEvent(QPaintEvent *) {
         handler();
     }
     QPainter p(this);
-    if (const QImage *img = gdi::DcImage(dc_)) p.drawImage(0, 0, *img);
+    if (const QImage *img = gdi::DcImage(dc_))
+        p.drawImage(0, 0, *img);
 }
 
 void Surface::resizeEvent(QResizeEvent *event) {
@@ -313,7 +430,8 @@ void Surface::resizeEvent(QResizeEvent *event) {
 
 void Surface::RaiseMouse(std::function<void(std::int16_t &, std::int16_t &, float &, float &)> &handler,
                          std::int16_t button, QMouseEvent *event) {
-    if (!handler) return;
+    if (!handler)
+        return;
     std::int16_t b = button;
     std::int16_t s = ShiftOf(static_cast<int>(event->modifiers()));
     float x = static_cast<float>(event->position().x());
@@ -364,19 +482,23 @@ void Surface::keyPressEvent(QKeyEvent *event) {
     const std::int16_t code = KeyCodeOf(*event);
     if (code != 0) {
         const std::int16_t after = RaiseKeyDown(code, ShiftOf(static_cast<int>(event->modifiers())));
-        if (after == 0) return; // consumed: no character
+        if (after == 0)
+            return; // consumed: no character
     }
     for (std::int16_t c : KeyPressCodesOf(*event)) {
-        if (!guard) return;
+        if (!guard)
+            return;
         RaiseKeyPress(c);
     }
 }
 
 void Surface::keyReleaseEvent(QKeyEvent *event) {
     event->accept();
-    if (event->isAutoRepeat()) return; // Qt's release of each auto-repeat
+    if (event->isAutoRepeat())
+        return; // Qt's release of each auto-repeat
     const std::int16_t code = KeyCodeOf(*event);
-    if (code == 0 || !KeyUp) return;
+    if (code == 0 || !KeyUp)
+        return;
     std::int16_t k = code, s = ShiftOf(static_cast<int>(event->modifiers()));
     auto handler = KeyUp;
     handler(k, s);
@@ -386,7 +508,8 @@ void Surface::inputMethodEvent(QInputMethodEvent *event) {
     event->accept();
     QPointer<Surface> guard(this);
     for (std::int16_t c : KeyPressCodesOfText(event->commitString().toStdU16String())) {
-        if (!guard) return;
+        if (!guard)
+            return;
         RaiseKeyPress(c);
     }
 }
@@ -412,19 +535,28 @@ void Surface::focusOutEvent(QFocusEvent *event) {
 Form::Form(QWidget *parent) : Surface(parent, Qt::Window) {}
 
 Form::~Form() {
-    if (g_activeForm == this) g_activeForm = nullptr;
+    if (g_activeForm == this)
+        g_activeForm = nullptr;
 }
 
-std::u16string Form::Caption() const { return windowTitle().toStdU16String(); }
-void Form::SetCaption(std::u16string_view caption) { setWindowTitle(QString::fromStdU16String(std::u16string(caption))); }
+std::u16string Form::Caption() const {
+    return windowTitle().toStdU16String();
+}
+void Form::SetCaption(std::u16string_view caption) {
+    setWindowTitle(QString::fromStdU16String(std::u16string(caption)));
+}
 
-bool Form::HasCaption() const { return !windowFlags().testFlag(Qt::FramelessWindowHint); }
+bool Form::HasCaption() const {
+    return !windowFlags().testFlag(Qt::FramelessWindowHint);
+}
 
 void Form::SetHasCaption(bool on) {
-    if (HasCaption() == on) return;
+    if (HasCaption() == on)
+        return;
     const bool visible = isVisible();
     setWindowFlag(Qt::FramelessWindowHint, !on);
-    if (visible) show();
+    if (visible)
+        show();
 }
 
 void Form::SetIcon(const gdi::Picture &icon) {
@@ -434,20 +566,25 @@ void Form::SetIcon(const gdi::Picture &icon) {
 }
 
 int Form::WindowState() const {
-    if (isMinimized()) return 1;
-    if (isMaximized()) return 2;
+    if (isMinimized())
+        return 1;
+    if (isMaximized())
+        return 2;
     return 0;
 }
 
 void Form::SetWindowState(int state) {
     Qt::WindowStates s = windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
-    if (state == 1) s |= Qt::WindowMinimized;
-    else if (state == 2) s |= Qt::WindowMaximized;
+    if (state == 1)
+        s |= Qt::WindowMinimized;
+    else if (state == 2)
+        s |= Qt::WindowMaximized;
     setWindowState(s);
 }
 
 void Form::LoadForm() {
-    if (loaded_) return;
+    if (loaded_)
+        return;
     loaded_ = true;
     if (Load) {
         auto handler = Load;
@@ -459,7 +596,8 @@ void Form::setVisible(bool visible) {
     const bool firstShow = visible && !shownOnce_;
     // Qt would deliver a pending Resize before the window is visible; the framework raised it
     // once the form was displayed.
-    if (firstShow) setAttribute(Qt::WA_PendingResizeEvent, false);
+    if (firstShow)
+        setAttribute(Qt::WA_PendingResizeEvent, false);
     Surface::setVisible(visible);
     if (firstShow && isVisible()) {
         shownOnce_ = true;
@@ -471,8 +609,10 @@ void Form::setVisible(bool visible) {
 void Form::Show(bool modal) {
     QPointer<Form> guard(this);
     LoadForm();
-    if (!guard || !loaded_) return;
-    if (modal) setWindowModality(Qt::ApplicationModal);
+    if (!guard || !loaded_)
+        return;
+    if (modal)
+        setWindowModality(Qt::ApplicationModal);
     const bool wasVisible = isVisible();
     show();
     if (wasVisible) {
@@ -482,7 +622,8 @@ void Form::Show(bool modal) {
     if (modal) {
         while (guard && guard->isVisible())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        if (guard) setWindowModality(Qt::NonModal);
+        if (guard)
+            setWindowModality(Qt::NonModal);
     }
 }
 
@@ -493,21 +634,27 @@ bool Form::RunUnload(std::int16_t mode) {
         auto handler = QueryUnload;
         handler(cancel, mode);
     }
-    if (!guard) return true;
-    if (cancel) return false;
+    if (!guard)
+        return true;
+    if (cancel)
+        return false;
     if (UnloadEvent) {
         auto handler = UnloadEvent;
         handler(cancel);
     }
-    if (!guard) return true;
-    if (cancel) return false;
+    if (!guard)
+        return true;
+    if (cancel)
+        return false;
     loaded_ = false;
-    if (g_activeForm == this) g_activeForm = nullptr;
+    if (g_activeForm == this)
+        g_activeForm = nullptr;
     return true;
 }
 
 bool Form::Unload() {
-    if (unloading_) return true;
+    if (unloading_)
+        return true;
     if (!loaded_) {
         hide();
         return true;
@@ -515,11 +662,14 @@ bool Form::Unload() {
     QPointer<Form> guard(this);
     unloading_ = true;
     const bool done = RunUnload(vbFormCode);
-    if (!guard) return done;
+    if (!guard)
+        return done;
     unloading_ = false;
-    if (!done) return false;
+    if (!done)
+        return false;
     hide();
-    if (deleteOnUnload_) deleteLater();
+    if (deleteOnUnload_)
+        deleteLater();
     return true;
 }
 
@@ -531,14 +681,16 @@ void Form::closeEvent(QCloseEvent *event) {
     QPointer<Form> guard(this);
     unloading_ = true;
     const bool done = RunUnload(vbFormControlMenu);
-    if (!guard) return;
+    if (!guard)
+        return;
     unloading_ = false;
     if (!done) {
         event->ignore();
         return;
     }
     event->accept();
-    if (deleteOnUnload_) deleteLater();
+    if (deleteOnUnload_)
+        deleteLater();
 }
 
 bool Form::event(QEvent *event) {
@@ -548,26 +700,33 @@ bool Form::event(QEvent *event) {
             auto handler = previous->Deactivate;
             handler();
         }
-        if (!guard) return true;
+        if (!guard)
+            return true;
         g_activeForm = this;
         if (Activate) {
             auto handler = Activate;
             handler();
         }
-        if (!guard) return true;
+        if (!guard)
+            return true;
     }
     return Surface::event(event);
 }
 
 // ---- PictureBox, UserControl ---------------------------------------------------------------
 
-PictureBox::PictureBox(QWidget *parent) : Surface(parent) { SetBackColor(0x8000000F); }
+PictureBox::PictureBox(QWidget *parent) : Surface(parent) {
+    SetBackColor(0x8000000F);
+}
 
 UserControl::UserControl(QWidget *parent) : Surface(parent) {}
 
-bool ControlVisible(const QWidget *control) { return control && !control->isHidden(); }
+bool ControlVisible(const QWidget *control) {
+    return control && !control->isHidden();
+}
 void SetControlVisible(QWidget *control, bool on) {
-    if (control) control->setVisible(on);
+    if (control)
+        control->setVisible(on);
 }
 std::u16string ControlName(const QWidget *control) {
     return control ? control->objectName().toStdU16String() : std::u16string();

@@ -5,9 +5,10 @@
 //   pixels. A form's Left/Top/Width/Height are twips of the screen (Screen::TwipsPerPixelX/Y);
 //   a control's Left/Top/Width/Height are in its container's scale, pixels.
 // - AutoRedraw: every surface keeps a persistent image, a memory DC of the drawing layer (hDC),
-//   that paintEvent shows. Its background mode starts TRANSPARENT (text is drawn without a box). It grows with the window and keeps what was drawn; the new area takes
-//   BackColor. With AutoRedraw False the Paint event is raised on every paint (after the image is
-//   shown), as the framework did for surfaces that do not keep their drawing.
+//   that paintEvent shows. Its background mode starts TRANSPARENT (text is drawn without a box). It grows
+//   with the window and keeps what was drawn; the new area takes BackColor. With AutoRedraw False the Paint
+//   event is raised on every paint (after the image is shown), as the framework did for surfaces that do not
+//   keep their drawing.
 // - Events are std::function members; an unset one is skipped. Arguments passed by reference in
 //   the framework (KeyCode, KeyAscii, Cancel) are references here.
 // - Keys: KeyDown(KeyCode, Shift) for each press (auto-repeat included), KeyUp once at the real
@@ -39,18 +40,35 @@ namespace platform::forms {
 
 // Mouse pointers of the MousePointer property.
 enum MousePointerCode : int {
-    vbDefault = 0, vbArrow = 1, vbCrosshair = 2, vbIbeam = 3, vbSizeAll = 5, vbSizeNESW = 6,
-    vbSizeNS = 7, vbSizeNWSE = 8, vbSizeWE = 9, vbUpArrow = 10, vbHourglass = 11, vbNoDrop = 12,
-    vbArrowHourglass = 13, vbArrowQuestion = 14, vbCustom = 99
+    vbDefault = 0,
+    vbArrow = 1,
+    vbCrosshair = 2,
+    vbIbeam = 3,
+    vbSizeAll = 5,
+    vbSizeNESW = 6,
+    vbSizeNS = 7,
+    vbSizeNWSE = 8,
+    vbSizeWE = 9,
+    vbUpArrow = 10,
+    vbHourglass = 11,
+    vbNoDrop = 12,
+    vbArrowHourglass = 13,
+    vbArrowQuestion = 14,
+    vbCustom = 99
 };
 // Why a form is being unloaded (QueryUnload's UnloadMode).
-enum UnloadMode : std::int16_t { vbFormControlMenu = 0, vbFormCode = 1, vbAppWindows = 2, vbAppTaskManager = 3 };
+enum UnloadMode : std::int16_t {
+    vbFormControlMenu = 0,
+    vbFormCode = 1,
+    vbAppWindows = 2,
+    vbAppTaskManager = 3
+};
 
 // A drawing surface with the framework's properties and events: the common base of Form,
 // PictureBox and UserControl.
 class Surface : public QWidget, public user::DefaultMessageHandler {
     Q_OBJECT
-public:
+  public:
     explicit Surface(QWidget *parent = nullptr, Qt::WindowFlags flags = {});
     ~Surface() override;
 
@@ -118,10 +136,10 @@ public:
 
     // PaintPicture: draws a picture onto the surface at (x, y) in pixels, stretched to the given
     // size (the picture's own size when omitted), from its part (srcX, srcY, srcW, srcH).
-    void PaintPicture(const gdi::Picture &picture, double x, double y,
-                      std::optional<double> width = {}, std::optional<double> height = {},
-                      std::optional<double> srcX = {}, std::optional<double> srcY = {},
-                      std::optional<double> srcWidth = {}, std::optional<double> srcHeight = {});
+    void PaintPicture(const gdi::Picture &picture, double x, double y, std::optional<double> width = {},
+                      std::optional<double> height = {}, std::optional<double> srcX = {},
+                      std::optional<double> srcY = {}, std::optional<double> srcWidth = {},
+                      std::optional<double> srcHeight = {});
 
     // The direct child windows in creation order (the framework's Controls collection).
     std::vector<QWidget *> Controls() const;
@@ -148,7 +166,7 @@ public:
     bool HandleDefaultMessage(user::UINT message, user::WPARAM wParam, user::LPARAM lParam,
                               user::LRESULT &result) override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -167,7 +185,7 @@ protected:
     void EnsureSurface();
     void RebuildFont();
 
-private:
+  private:
     void RaiseMouse(std::function<void(std::int16_t &, std::int16_t &, float &, float &)> &handler,
                     std::int16_t button, QMouseEvent *event);
 
@@ -190,7 +208,7 @@ private:
 // A top-level form.
 class Form : public Surface {
     Q_OBJECT
-public:
+  public:
     explicit Form(QWidget *parent = nullptr);
     ~Form() override;
 
@@ -230,11 +248,11 @@ public:
     std::function<void()> Activate;
     std::function<void()> Deactivate;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
 
-private:
+  private:
     bool RunUnload(std::int16_t mode);
     gdi::Picture icon_;
     bool loaded_ = false;
@@ -246,7 +264,7 @@ private:
 // A picture box: a child drawing surface.
 class PictureBox : public Surface {
     Q_OBJECT
-public:
+  public:
     explicit PictureBox(QWidget *parent = nullptr);
 };
 
@@ -254,7 +272,7 @@ public:
 // the properties it changed.
 class UserControl : public Surface {
     Q_OBJECT
-public:
+  public:
     explicit UserControl(QWidget *parent = nullptr);
 
     // A new instance takes its defaults; a loaded one reads its bag; the host saves through
@@ -269,7 +287,7 @@ public:
     // Always true here: controls run inside the program, never in a form designer.
     bool UserMode() const { return true; }
 
-private:
+  private:
     PropertyChangeMarks changes_;
 };
 

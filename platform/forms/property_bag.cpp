@@ -7,13 +7,17 @@
 namespace platform::forms {
 
 namespace {
-char16_t Fold(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
+char16_t Fold(char16_t c) {
+    return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+}
 
-template <typename T>
-std::optional<T> Numeric(const PropertyValue &v) {
-    if (auto b = std::get_if<bool>(&v)) return static_cast<T>(*b ? -1 : 0);
-    if (auto i = std::get_if<std::int32_t>(&v)) return static_cast<T>(*i);
-    if (auto d = std::get_if<double>(&v)) return static_cast<T>(*d);
+template <typename T> std::optional<T> Numeric(const PropertyValue &v) {
+    if (auto b = std::get_if<bool>(&v))
+        return static_cast<T>(*b ? -1 : 0);
+    if (auto i = std::get_if<std::int32_t>(&v))
+        return static_cast<T>(*i);
+    if (auto d = std::get_if<double>(&v))
+        return static_cast<T>(*d);
     return std::nullopt;
 }
 } // namespace
@@ -22,7 +26,8 @@ bool PropertyBag::NoCase::operator()(const std::u16string &a, const std::u16stri
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
         const char16_t x = Fold(a[i]), y = Fold(b[i]);
-        if (x != y) return x < y;
+        if (x != y)
+            return x < y;
     }
     return a.size() < b.size();
 }
@@ -32,7 +37,9 @@ const PropertyValue *PropertyBag::Find(std::u16string_view key) const {
     return it == values_.end() ? nullptr : &it->second;
 }
 
-bool PropertyBag::Contains(std::u16string_view key) const { return Find(key) != nullptr; }
+bool PropertyBag::Contains(std::u16string_view key) const {
+    return Find(key) != nullptr;
+}
 
 void PropertyBag::WriteProperty(std::u16string_view key, PropertyValue value) {
     values_.erase(std::u16string(key));
@@ -41,31 +48,40 @@ void PropertyBag::WriteProperty(std::u16string_view key, PropertyValue value) {
 
 bool PropertyBag::ReadProperty(std::u16string_view key, bool defaultValue) const {
     const PropertyValue *v = Find(key);
-    if (!v) return defaultValue;
-    if (auto b = std::get_if<bool>(v)) return *b;
-    if (auto n = Numeric<double>(*v)) return *n != 0;
+    if (!v)
+        return defaultValue;
+    if (auto b = std::get_if<bool>(v))
+        return *b;
+    if (auto n = Numeric<double>(*v))
+        return *n != 0;
     return defaultValue;
 }
 
 std::int32_t PropertyBag::ReadProperty(std::u16string_view key, std::int32_t defaultValue) const {
     const PropertyValue *v = Find(key);
-    if (!v) return defaultValue;
-    if (auto d = std::get_if<double>(v)) return static_cast<std::int32_t>(std::nearbyint(*d));
-    if (auto n = Numeric<std::int32_t>(*v)) return *n;
+    if (!v)
+        return defaultValue;
+    if (auto d = std::get_if<double>(v))
+        return static_cast<std::int32_t>(std::nearbyint(*d));
+    if (auto n = Numeric<std::int32_t>(*v))
+        return *n;
     return defaultValue;
 }
 
 double PropertyBag::ReadProperty(std::u16string_view key, double defaultValue) const {
     const PropertyValue *v = Find(key);
-    if (!v) return defaultValue;
-    if (auto n = Numeric<double>(*v)) return *n;
+    if (!v)
+        return defaultValue;
+    if (auto n = Numeric<double>(*v))
+        return *n;
     return defaultValue;
 }
 
 std::u16string PropertyBag::ReadProperty(std::u16string_view key, std::u16string_view defaultValue) const {
     const PropertyValue *v = Find(key);
     if (v)
-        if (auto s = std::get_if<std::u16string>(v)) return *s;
+        if (auto s = std::get_if<std::u16string>(v))
+            return *s;
     return std::u16string(defaultValue);
 }
 
@@ -76,7 +92,8 @@ std::u16string PropertyBag::ReadProperty(std::u16string_view key, const char16_t
 gdi::Picture PropertyBag::ReadProperty(std::u16string_view key, const gdi::Picture &defaultValue) const {
     const PropertyValue *v = Find(key);
     if (v)
-        if (auto p = std::get_if<gdi::Picture>(v)) return *p;
+        if (auto p = std::get_if<gdi::Picture>(v))
+            return *p;
     return defaultValue;
 }
 

@@ -17,7 +17,7 @@ namespace platform::forms {
 using PropertyValue = std::variant<bool, std::int32_t, double, std::u16string, gdi::Picture>;
 
 class PropertyBag {
-public:
+  public:
     // The stored value converted to the default's type, or the default when the key is missing
     // or holds a value that does not convert (numbers convert among themselves and to Boolean;
     // a text converts to nothing else).
@@ -34,7 +34,7 @@ public:
     const PropertyValue *Find(std::u16string_view key) const;
     std::size_t size() const { return values_.size(); }
 
-private:
+  private:
     struct NoCase {
         bool operator()(const std::u16string &a, const std::u16string &b) const;
     };
@@ -44,13 +44,13 @@ private:
 // The "changed" marks that a control sets on its persisted properties (the framework asked the
 // host to save them).
 class PropertyChangeMarks {
-public:
+  public:
     void Mark(std::u16string_view key) { marks_.insert(std::u16string(key)); }
     bool IsMarked(std::u16string_view key) const { return marks_.count(std::u16string(key)) != 0; }
     void Clear() { marks_.clear(); }
     std::size_t size() const { return marks_.size(); }
 
-private:
+  private:
     std::set<std::u16string> marks_;
 };
 

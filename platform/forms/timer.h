@@ -12,7 +12,7 @@ namespace platform::forms {
 
 class Timer : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit Timer(QObject *owner = nullptr);
     ~Timer() override;
 
@@ -32,7 +32,7 @@ public:
     // Raises the event now, as a tick would (tests).
     void Fire();
 
-private:
+  private:
     void Apply();
     QTimer *timer_;
     std::int32_t interval_ = 0;

@@ -295,7 +295,8 @@ const std::vector<ResolvedFont::Span> &Stamp(const TextTarget &t, const QString 
                 continue;
             }
             const int from = x;
-            while (x < canvas.width() && qAlpha(row[x]) != 0) ++x;
+            while (x < canvas.width() && qAlpha(row[x]) != 0)
+                ++x;
             spans.push_back({y - margin, from - margin, x - margin});
         }
     }

@@ -26,7 +26,8 @@ namespace platform::kernel {
 std::string LocalPath(std::u16string_view path) {
     std::u16string p(path);
     for (auto &c : p)
-        if (c == u'\\') c = u'/';
+        if (c == u'\\')
+            c = u'/';
     return text::ToUtf8(p);
 }
 
@@ -34,7 +35,8 @@ std::string LocalPathNoCase(std::u16string_view path) {
     namespace fs = std::filesystem;
     std::string exact = LocalPath(path);
     std::error_code ec;
-    if (exact.empty() || fs::exists(exact, ec)) return exact;
+    if (exact.empty() || fs::exists(exact, ec))
+        return exact;
     const QString q = QString::fromStdString(exact);
     const bool absolute = q.startsWith('/');
     const QStringList parts = q.split('/', Qt::SkipEmptyParts);
@@ -44,10 +46,14 @@ std::string LocalPathNoCase(std::u16string_view path) {
         QString next = current.isEmpty() || current.endsWith('/') ? current + part : current + '/' + part;
         if (matching && !QFileInfo::exists(next) && part != "." && part != "..") {
             QDir dir(current.isEmpty() ? QStringLiteral(".") : current);
-            const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            const QStringList entries =
+                dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
             QString found;
             for (const QString &e : entries)
-                if (e.compare(part, Qt::CaseInsensitive) == 0) { found = e; break; }
+                if (e.compare(part, Qt::CaseInsensitive) == 0) {
+                    found = e;
+                    break;
+                }
             if (found.isEmpty())
                 matching = false;
             else
@@ -62,7 +68,9 @@ std::string LocalPathNoCase(std::u16string_view path) {
 
 namespace {
 
-bool IsLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+bool IsLead(unsigned char c) {
+    return c >= 0x81 && c <= 0xFE;
+}
 
 // ASCII case folding that leaves double-byte characters (whose trail bytes may look like
 // letters) alone.
@@ -81,26 +89,33 @@ std::string FoldCase(std::string_view s) {
     return out;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
     return s;
 }
 
 std::string_view TrimRight(std::string_view s) {
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
     return s;
 }
 
 // Copies at most size - 1 bytes, not splitting a double-byte character, and a NUL.
 DWORD CopyOut(std::string_view value, char *buffer, DWORD size) {
-    if (size == 0 || buffer == nullptr) return 0;
+    if (size == 0 || buffer == nullptr)
+        return 0;
     std::size_t n = 0;
     while (n < value.size()) {
         const std::size_t step = IsLead(static_cast<unsigned char>(value[n])) && n + 1 < value.size() ? 2 : 1;
-        if (n + step > size - 1) break;
+        if (n + step > size - 1)
+            break;
         n += step;
     }
     std::copy(value.begin(), value.begin() + static_cast<std::ptrdiff_t>(n), buffer);
@@ -121,7 +136,8 @@ struct IniFile {
 IniFile ReadIni(const std::string &path) {
     IniFile f;
     std::ifstream in(path, std::ios::binary);
-    if (!in) return f;
+    if (!in)
+        return f;
     f.existed = true;
     std::stringstream ss;
     ss << in.rdbuf();
@@ -147,8 +163,10 @@ IniFile ReadIni(const std::string &path) {
 
 bool WriteIni(const std::string &path, const IniFile &f) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    for (const Line &l : f.lines) out << l.text << l.eol;
+    if (!out)
+        return false;
+    for (const Line &l : f.lines)
+        out << l.text << l.eol;
     out.flush();
     return static_cast<bool>(out);
 }
@@ -156,10 +174,12 @@ bool WriteIni(const std::string &path, const IniFile &f) {
 // The section name of a "[name]" line, or nullopt.
 std::optional<std::string_view> SectionOf(std::string_view line) {
     std::string_view t = Trim(line);
-    if (t.empty() || t.front() != '[') return std::nullopt;
+    if (t.empty() || t.front() != '[')
+        return std::nullopt;
     t.remove_prefix(1);
     const std::size_t close = t.find(']');
-    if (close != std::string_view::npos) t = t.substr(0, close);
+    if (close != std::string_view::npos)
+        t = t.substr(0, close);
     return Trim(t);
 }
 
@@ -171,9 +191,11 @@ struct Entry {
 
 Entry EntryOf(std::string_view line) {
     std::string_view t = Trim(line);
-    if (t.empty() || t.front() == ';') return {};
+    if (t.empty() || t.front() == ';')
+        return {};
     const std::size_t eq = t.find('=');
-    if (eq == std::string_view::npos) return {Trim(t), {}, true};
+    if (eq == std::string_view::npos)
+        return {Trim(t), {}, true};
     return {Trim(t.substr(0, eq)), Trim(t.substr(eq + 1)), true};
 }
 
@@ -188,7 +210,8 @@ long FindSection(const IniFile &f, std::string_view section) {
     const std::string want = FoldCase(Trim(section));
     for (std::size_t i = 0; i < f.lines.size(); ++i) {
         auto s = SectionOf(f.lines[i].text);
-        if (s && FoldCase(*s) == want) return static_cast<long>(i);
+        if (s && FoldCase(*s) == want)
+            return static_cast<long>(i);
     }
     return -1;
 }
@@ -196,7 +219,8 @@ long FindSection(const IniFile &f, std::string_view section) {
 // One past the section's last line (the next header or the end).
 std::size_t SectionEnd(const IniFile &f, long header) {
     std::size_t i = static_cast<std::size_t>(header) + 1;
-    while (i < f.lines.size() && !SectionOf(f.lines[i].text)) ++i;
+    while (i < f.lines.size() && !SectionOf(f.lines[i].text))
+        ++i;
     return i;
 }
 
@@ -205,7 +229,8 @@ long FindKey(const IniFile &f, long header, std::string_view key) {
     const std::size_t end = SectionEnd(f, header);
     for (std::size_t i = static_cast<std::size_t>(header) + 1; i < end; ++i) {
         Entry e = EntryOf(f.lines[i].text);
-        if (e.isEntry && FoldCase(e.key) == want) return static_cast<long>(i);
+        if (e.isEntry && FoldCase(e.key) == want)
+            return static_cast<long>(i);
     }
     return -1;
 }
@@ -217,9 +242,8 @@ std::mutex &IniMutex() {
 
 } // namespace
 
-DWORD GetPrivateProfileStringA(std::string_view section, std::string_view key,
-                               std::string_view defaultValue, char *buffer, DWORD size,
-                               std::u16string_view file) {
+DWORD GetPrivateProfileStringA(std::string_view section, std::string_view key, std::string_view defaultValue,
+                               char *buffer, DWORD size, std::u16string_view file) {
     std::lock_guard lock(IniMutex());
     const IniFile f = ReadIni(LocalPath(file));
     const long header = FindSection(f, section);
@@ -228,7 +252,8 @@ DWORD GetPrivateProfileStringA(std::string_view section, std::string_view key,
         if (k >= 0) {
             const std::string_view v = Unquote(EntryOf(f.lines[static_cast<std::size_t>(k)].text).value);
             if (v.empty()) {
-                if (buffer && size) buffer[0] = '\0';
+                if (buffer && size)
+                    buffer[0] = '\0';
                 return 0;
             }
             return CopyOut(v, buffer, size);
@@ -237,8 +262,8 @@ DWORD GetPrivateProfileStringA(std::string_view section, std::string_view key,
     return CopyOut(TrimRight(defaultValue), buffer, size);
 }
 
-BOOL WritePrivateProfileStringA(std::string_view section, std::string_view key,
-                                std::string_view value, std::u16string_view file) {
+BOOL WritePrivateProfileStringA(std::string_view section, std::string_view key, std::string_view value,
+                                std::u16string_view file) {
     std::lock_guard lock(IniMutex());
     const std::string path = LocalPath(file);
     IniFile f = ReadIni(path);
@@ -246,7 +271,8 @@ BOOL WritePrivateProfileStringA(std::string_view section, std::string_view key,
     const std::string_view k = Trim(key);
     const long header = FindSection(f, sec);
     auto ensureEnded = [&f] {
-        if (!f.lines.empty() && f.lines.back().eol.empty()) f.lines.back().eol = "\r\n";
+        if (!f.lines.empty() && f.lines.back().eol.empty())
+            f.lines.back().eol = "\r\n";
     };
     if (header < 0) {
         ensureEnded();
@@ -261,9 +287,12 @@ BOOL WritePrivateProfileStringA(std::string_view section, std::string_view key,
         } else {
             // After the section's last non-blank line.
             std::size_t at = SectionEnd(f, header);
-            while (at > static_cast<std::size_t>(header) + 1 && Trim(f.lines[at - 1].text).empty()) --at;
-            if (at == f.lines.size()) ensureEnded();
-            else if (at > 0 && f.lines[at - 1].eol.empty()) f.lines[at - 1].eol = "\r\n";
+            while (at > static_cast<std::size_t>(header) + 1 && Trim(f.lines[at - 1].text).empty())
+                --at;
+            if (at == f.lines.size())
+                ensureEnded();
+            else if (at > 0 && f.lines[at - 1].eol.empty())
+                f.lines[at - 1].eol = "\r\n";
             f.lines.insert(f.lines.begin() + static_cast<std::ptrdiff_t>(at),
                            Line{std::string(k) + "=" + std::string(value), "\r\n"});
         }
@@ -275,11 +304,14 @@ BOOL DeletePrivateProfileKeyA(std::string_view section, std::string_view key, st
     std::lock_guard lock(IniMutex());
     const std::string path = LocalPath(file);
     IniFile f = ReadIni(path);
-    if (!f.existed) return 1;
+    if (!f.existed)
+        return 1;
     const long header = FindSection(f, section);
-    if (header < 0) return 1;
+    if (header < 0)
+        return 1;
     const long line = FindKey(f, header, key);
-    if (line < 0) return 1;
+    if (line < 0)
+        return 1;
     f.lines.erase(f.lines.begin() + line);
     return WriteIni(path, f) ? 1 : 0;
 }
@@ -300,7 +332,8 @@ TickSource &CurrentTickSource() {
 DWORD GetTickCount() {
     {
         std::lock_guard lock(TickMutex());
-        if (CurrentTickSource()) return CurrentTickSource()();
+        if (CurrentTickSource())
+            return CurrentTickSource()();
     }
     timespec ts{};
     clock_gettime(CLOCK_BOOTTIME, &ts);
@@ -316,21 +349,25 @@ TickSource SetTickSource(TickSource source) {
     return old;
 }
 
-void Sleep(DWORD milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+void Sleep(DWORD milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
 
 // ---- module and version --------------------------------------------------------------------
 
 std::u16string GetModuleFileNameW() {
     std::error_code ec;
     const auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return {};
+    if (ec)
+        return {};
     return text::FromUtf8(p.string());
 }
 
 std::u16string ProgramFolder() {
     std::u16string exe = GetModuleFileNameW();
     const auto slash = exe.rfind(u'/');
-    if (slash == std::u16string::npos) return u"./";
+    if (slash == std::u16string::npos)
+        return u"./";
     return exe.substr(0, slash + 1);
 }
 
@@ -344,6 +381,8 @@ DWORD GetVersion() {
     return v ? v : kDefaultVersion;
 }
 
-DWORD SetVersionForTesting(DWORD value) { return g_version.exchange(value); }
+DWORD SetVersionForTesting(DWORD value) {
+    return g_version.exchange(value);
+}
 
 } // namespace platform::kernel

@@ -34,15 +34,14 @@ std::string LocalPathNoCase(std::u16string_view path);
 // boundary, followed by a NUL) and returns the number of bytes copied without the NUL. A missing
 // file, section or key copies the default (without trailing blanks); a key stored with an empty
 // value copies nothing and returns 0. size 0 returns 0 and writes nothing.
-DWORD GetPrivateProfileStringA(std::string_view section, std::string_view key,
-                               std::string_view defaultValue, char *buffer, DWORD size,
-                               std::u16string_view file);
+DWORD GetPrivateProfileStringA(std::string_view section, std::string_view key, std::string_view defaultValue,
+                               char *buffer, DWORD size, std::u16string_view file);
 // Writes key=value into section, creating the file and the section (at the end of the file) as
 // needed. An existing key's line is replaced in place (its name keeps its stored spelling); a new
 // key goes after the section's last entry. Everything else in the file stays byte for byte.
 // Returns 0 when the file cannot be written (a missing folder, no permission), else non-zero.
-BOOL WritePrivateProfileStringA(std::string_view section, std::string_view key,
-                                std::string_view value, std::u16string_view file);
+BOOL WritePrivateProfileStringA(std::string_view section, std::string_view key, std::string_view value,
+                                std::u16string_view file);
 // Removes the key from the section (the form with a null value); non-zero on success.
 BOOL DeletePrivateProfileKeyA(std::string_view section, std::string_view key, std::u16string_view file);
 

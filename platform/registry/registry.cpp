@@ -30,7 +30,7 @@ struct Value {
 struct Store {
     std::mutex mutex;
     std::map<std::string, std::map<std::string, Value>> keys; // folded key path → folded name → value
-    std::map<HKEY, std::string> open;                          // open handle → folded key path
+    std::map<HKEY, std::string> open;                         // open handle → folded key path
     HKEY nextHandle = 0x1000;
     bool desktopAnswer = true;
     WallpaperSource wallpaper;
@@ -61,14 +61,22 @@ std::string Fold(std::string_view s) {
 
 const char *RootName(HKEY root) {
     switch (root) {
-    case HKEY_CLASSES_ROOT: return "hkey_classes_root";
-    case HKEY_CURRENT_USER: return "hkey_current_user";
-    case HKEY_LOCAL_MACHINE: return "hkey_local_machine";
-    case HKEY_USERS: return "hkey_users";
-    case HKEY_PERFORMANCE_DATA: return "hkey_performance_data";
-    case HKEY_CURRENT_CONFIG: return "hkey_current_config";
-    case HKEY_DYN_DATA: return "hkey_dyn_data";
-    default: return nullptr;
+    case HKEY_CLASSES_ROOT:
+        return "hkey_classes_root";
+    case HKEY_CURRENT_USER:
+        return "hkey_current_user";
+    case HKEY_LOCAL_MACHINE:
+        return "hkey_local_machine";
+    case HKEY_USERS:
+        return "hkey_users";
+    case HKEY_PERFORMANCE_DATA:
+        return "hkey_performance_data";
+    case HKEY_CURRENT_CONFIG:
+        return "hkey_current_config";
+    case HKEY_DYN_DATA:
+        return "hkey_dyn_data";
+    default:
+        return nullptr;
     }
 }
 
@@ -77,27 +85,34 @@ std::string Join(const std::string &base, std::string_view sub) {
     std::string out = base;
     std::string part;
     auto flush = [&] {
-        if (!part.empty()) out += "\\" + Fold(part);
+        if (!part.empty())
+            out += "\\" + Fold(part);
         part.clear();
     };
     for (char c : sub) {
-        if (c == '\\') flush();
-        else part += c;
+        if (c == '\\')
+            flush();
+        else
+            part += c;
     }
     flush();
     return out;
 }
 
 bool KeyExists(const Store &s, const std::string &path) {
-    if (path.find('\\') == std::string::npos) return true; // a root
-    if (s.desktopAnswer && (path == kDesktopKey || std::string(kDesktopKey).rfind(path + "\\", 0) == 0)) return true;
+    if (path.find('\\') == std::string::npos)
+        return true; // a root
+    if (s.desktopAnswer && (path == kDesktopKey || std::string(kDesktopKey).rfind(path + "\\", 0) == 0))
+        return true;
     for (const auto &[key, values] : s.keys)
-        if (key == path || key.rfind(path + "\\", 0) == 0) return true;
+        if (key == path || key.rfind(path + "\\", 0) == 0)
+            return true;
     return false;
 }
 
 std::optional<std::string> RunAndRead(const QString &program, const QStringList &args) {
-    if (QStandardPaths::findExecutable(program).isEmpty()) return std::nullopt;
+    if (QStandardPaths::findExecutable(program).isEmpty())
+        return std::nullopt;
     QProcess p;
     p.start(program, args);
     if (!p.waitForFinished(2000)) {
@@ -105,39 +120,49 @@ std::optional<std::string> RunAndRead(const QString &program, const QStringList 
         p.waitForFinished(500);
         return std::nullopt;
     }
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return std::nullopt;
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return std::nullopt;
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed().toStdString();
 }
 
 std::optional<std::string> FromUriOrPath(QString v) {
     v = v.trimmed();
-    if (v.size() >= 2 && (v.startsWith('\'') || v.startsWith('"')) && v.endsWith(v.front())) v = v.mid(1, v.size() - 2);
-    if (v.isEmpty()) return std::nullopt;
-    if (v.startsWith(QLatin1String("file:"))) v = QUrl(v).toLocalFile();
-    if (v.isEmpty()) return std::nullopt;
+    if (v.size() >= 2 && (v.startsWith('\'') || v.startsWith('"')) && v.endsWith(v.front()))
+        v = v.mid(1, v.size() - 2);
+    if (v.isEmpty())
+        return std::nullopt;
+    if (v.startsWith(QLatin1String("file:")))
+        v = QUrl(v).toLocalFile();
+    if (v.isEmpty())
+        return std::nullopt;
     return v.toStdString();
 }
 
 std::optional<std::string> GnomeWallpaper() {
     auto out = RunAndRead("gsettings", {"get", "org.gnome.desktop.background", "picture-uri"});
-    if (!out) return std::nullopt;
+    if (!out)
+        return std::nullopt;
     return FromUriOrPath(QString::fromStdString(*out));
 }
 
 std::optional<std::string> MateWallpaper() {
     auto out = RunAndRead("gsettings", {"get", "org.mate.background", "picture-filename"});
-    if (!out) return std::nullopt;
+    if (!out)
+        return std::nullopt;
     return FromUriOrPath(QString::fromStdString(*out));
 }
 
 std::optional<std::string> XfceWallpaper() {
     auto list = RunAndRead("xfconf-query", {"-c", "xfce4-desktop", "-l"});
-    if (!list) return std::nullopt;
+    if (!list)
+        return std::nullopt;
     for (const QString &prop : QString::fromStdString(*list).split('\n', Qt::SkipEmptyParts)) {
-        if (!prop.trimmed().endsWith(QLatin1String("/last-image"))) continue;
+        if (!prop.trimmed().endsWith(QLatin1String("/last-image")))
+            continue;
         auto v = RunAndRead("xfconf-query", {"-c", "xfce4-desktop", "-p", prop.trimmed()});
         if (v) {
-            if (auto p = FromUriOrPath(QString::fromStdString(*v))) return p;
+            if (auto p = FromUriOrPath(QString::fromStdString(*v)))
+                return p;
         }
     }
     return std::nullopt;
@@ -147,7 +172,8 @@ std::optional<std::string> KdeWallpaper() {
     const QString file = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                          QLatin1String("/plasma-org.kde.plasma.desktop-appletsrc");
     QFile f(file);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return std::nullopt;
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
     QTextStream in(&f);
     bool inImageGroup = false;
     while (!in.atEnd()) {
@@ -156,15 +182,18 @@ std::optional<std::string> KdeWallpaper() {
             inImageGroup = line.contains(QLatin1String("[Wallpaper][org.kde.image][General]"));
             continue;
         }
-        if (inImageGroup && line.startsWith(QLatin1String("Image="))) return FromUriOrPath(line.mid(6));
+        if (inImageGroup && line.startsWith(QLatin1String("Image=")))
+            return FromUriOrPath(line.mid(6));
     }
     return std::nullopt;
 }
 
 std::optional<std::string> Wallpaper(Store &s) {
-    if (s.wallpaper) return s.wallpaper();
+    if (s.wallpaper)
+        return s.wallpaper();
     const auto now = std::chrono::steady_clock::now();
-    if (s.hasCache && now - s.cachedAt < std::chrono::seconds(2)) return s.cached;
+    if (s.hasCache && now - s.cachedAt < std::chrono::seconds(2))
+        return s.cached;
     s.cached = DesktopWallpaperFile();
     s.cachedAt = now;
     s.hasCache = true;
@@ -176,31 +205,43 @@ std::optional<std::string> Wallpaper(Store &s) {
 std::optional<std::string> DesktopWallpaperFile() {
     const QString desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP").toUpper();
     if (desktop.contains("XFCE")) {
-        if (auto p = XfceWallpaper()) return p;
+        if (auto p = XfceWallpaper())
+            return p;
     } else if (desktop.contains("KDE")) {
-        if (auto p = KdeWallpaper()) return p;
+        if (auto p = KdeWallpaper())
+            return p;
     } else if (desktop.contains("MATE")) {
-        if (auto p = MateWallpaper()) return p;
+        if (auto p = MateWallpaper())
+            return p;
     }
-    if (auto p = GnomeWallpaper()) return p;
-    if (auto p = XfceWallpaper()) return p;
+    if (auto p = GnomeWallpaper())
+        return p;
+    if (auto p = XfceWallpaper())
+        return p;
     return KdeWallpaper();
 }
 
 LONG RegOpenKeyExA(HKEY key, std::string_view subKey, DWORD, DWORD desired, HKEY *result) {
     Store &s = TheStore();
     std::lock_guard lock(s.mutex);
-    if (result) *result = 0;
+    if (result)
+        *result = 0;
     std::string base;
-    if (const char *root = RootName(key)) base = root;
-    else if (auto it = s.open.find(key); it != s.open.end()) base = it->second;
-    else return ERROR_INVALID_HANDLE;
-    if (desired & kWriteRights) return ERROR_ACCESS_DENIED;
+    if (const char *root = RootName(key))
+        base = root;
+    else if (auto it = s.open.find(key); it != s.open.end())
+        base = it->second;
+    else
+        return ERROR_INVALID_HANDLE;
+    if (desired & kWriteRights)
+        return ERROR_ACCESS_DENIED;
     const std::string path = Join(base, subKey);
-    if (!KeyExists(s, path)) return ERROR_FILE_NOT_FOUND;
+    if (!KeyExists(s, path))
+        return ERROR_FILE_NOT_FOUND;
     const HKEY h = s.nextHandle++;
     s.open[h] = path;
-    if (result) *result = h;
+    if (result)
+        *result = h;
     return ERROR_SUCCESS;
 }
 
@@ -208,13 +249,17 @@ LONG RegQueryValueExA(HKEY key, std::string_view valueName, DWORD *type, std::ui
     Store &s = TheStore();
     std::lock_guard lock(s.mutex);
     std::string path;
-    if (const char *root = RootName(key)) path = root;
-    else if (auto it = s.open.find(key); it != s.open.end()) path = it->second;
-    else return ERROR_INVALID_HANDLE;
+    if (const char *root = RootName(key))
+        path = root;
+    else if (auto it = s.open.find(key); it != s.open.end())
+        path = it->second;
+    else
+        return ERROR_INVALID_HANDLE;
     const std::string name = Fold(valueName);
     std::optional<Value> value;
     if (auto k = s.keys.find(path); k != s.keys.end()) {
-        if (auto v = k->second.find(name); v != k->second.end()) value = v->second;
+        if (auto v = k->second.find(name); v != k->second.end())
+            value = v->second;
     }
     if (!value && s.desktopAnswer && path == kDesktopKey && name == "wallpaper") {
         if (auto file = Wallpaper(s)) {
@@ -223,10 +268,13 @@ LONG RegQueryValueExA(HKEY key, std::string_view valueName, DWORD *type, std::ui
             value = Value{REG_SZ, std::move(ansi)};
         }
     }
-    if (!value) return ERROR_FILE_NOT_FOUND;
-    if (type) *type = value->type;
+    if (!value)
+        return ERROR_FILE_NOT_FOUND;
+    if (type)
+        *type = value->type;
     const DWORD need = static_cast<DWORD>(value->bytes.size());
-    if (!size) return data ? ERROR_INVALID_HANDLE : ERROR_SUCCESS;
+    if (!size)
+        return data ? ERROR_INVALID_HANDLE : ERROR_SUCCESS;
     if (data) {
         if (*size < need) {
             *size = need;
@@ -239,7 +287,8 @@ LONG RegQueryValueExA(HKEY key, std::string_view valueName, DWORD *type, std::ui
 }
 
 LONG RegCloseKey(HKEY key) {
-    if (RootName(key)) return ERROR_SUCCESS;
+    if (RootName(key))
+        return ERROR_SUCCESS;
     Store &s = TheStore();
     std::lock_guard lock(s.mutex);
     return s.open.erase(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
@@ -259,7 +308,8 @@ void SeedString(HKEY root, std::string_view path, std::string_view valueName, st
 
 void SeedValue(HKEY root, std::string_view path, std::string_view valueName, DWORD type, std::string bytes) {
     const char *rootName = RootName(root);
-    if (!rootName) return;
+    if (!rootName)
+        return;
     Store &s = TheStore();
     std::lock_guard lock(s.mutex);
     s.keys[Join(rootName, path)][Fold(valueName)] = Value{type, std::move(bytes)};

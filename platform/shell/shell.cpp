@@ -26,13 +26,14 @@ std::u16string TipText(const NOTIFYICONDATAA &d) {
 
 // The desktop's shell: the tray through QSystemTrayIcon.
 class DesktopShell : public Shell {
-public:
+  public:
     BOOL NotifyIcon(DWORD message, const NOTIFYICONDATAA &d) override {
         const Key key{d.hWnd.id, d.uID};
         auto it = icons_.find(key);
         switch (message) {
         case NIM_ADD: {
-            if (it != icons_.end()) return FALSE;
+            if (it != icons_.end())
+                return FALSE;
             Entry &e = icons_[key];
             if (QSystemTrayIcon::isSystemTrayAvailable()) {
                 e.icon = std::make_unique<QSystemTrayIcon>();
@@ -42,30 +43,49 @@ public:
                 Entry *entry = &e;
                 QObject::connect(icon, &QSystemTrayIcon::activated, icon,
                                  [owner, id, entry](QSystemTrayIcon::ActivationReason reason) {
-                                     if (!entry->callback) return;
+                                     if (!entry->callback)
+                                         return;
                                      auto post = [&](UINT mouse) {
-                                         user::PostMessageA(owner, entry->callback, id, static_cast<user::LPARAM>(mouse));
+                                         user::PostMessageA(owner, entry->callback, id,
+                                                            static_cast<user::LPARAM>(mouse));
                                      };
                                      switch (reason) {
-                                     case QSystemTrayIcon::Trigger: post(user::WM_LBUTTONDOWN); post(user::WM_LBUTTONUP); break;
-                                     case QSystemTrayIcon::DoubleClick: post(user::WM_LBUTTONDBLCLK); post(user::WM_LBUTTONUP); break;
-                                     case QSystemTrayIcon::Context: post(user::WM_RBUTTONDOWN); post(user::WM_RBUTTONUP); break;
-                                     case QSystemTrayIcon::MiddleClick: post(user::WM_MBUTTONDOWN); post(user::WM_MBUTTONUP); break;
-                                     default: break;
+                                     case QSystemTrayIcon::Trigger:
+                                         post(user::WM_LBUTTONDOWN);
+                                         post(user::WM_LBUTTONUP);
+                                         break;
+                                     case QSystemTrayIcon::DoubleClick:
+                                         post(user::WM_LBUTTONDBLCLK);
+                                         post(user::WM_LBUTTONUP);
+                                         break;
+                                     case QSystemTrayIcon::Context:
+                                         post(user::WM_RBUTTONDOWN);
+                                         post(user::WM_RBUTTONUP);
+                                         break;
+                                     case QSystemTrayIcon::MiddleClick:
+                                         post(user::WM_MBUTTONDOWN);
+                                         post(user::WM_MBUTTONUP);
+                                         break;
+                                     default:
+                                         break;
                                      }
                                  });
             }
             Apply(e, d);
-            if (e.icon) e.icon->show();
+            if (e.icon)
+                e.icon->show();
             return TRUE;
         }
         case NIM_MODIFY:
-            if (it == icons_.end()) return FALSE;
+            if (it == icons_.end())
+                return FALSE;
             Apply(it->second, d);
             return TRUE;
         case NIM_DELETE:
-            if (it == icons_.end()) return FALSE;
-            if (it->second.icon) it->second.icon->hide();
+            if (it == icons_.end())
+                return FALSE;
+            if (it->second.icon)
+                it->second.icon->hide();
             icons_.erase(it);
             return TRUE;
         default:
@@ -79,11 +99,13 @@ public:
 
     BOOL StartProgram(std::u16string_view program, const std::vector<std::u16string> &arguments) override {
         QStringList args;
-        for (const auto &a : arguments) args << QString::fromStdU16String(a);
-        return QProcess::startDetached(QString::fromStdU16String(std::u16string(program)), args) ? TRUE : FALSE;
+        for (const auto &a : arguments)
+            args << QString::fromStdU16String(a);
+        return QProcess::startDetached(QString::fromStdU16String(std::u16string(program)), args) ? TRUE
+                                                                                                 : FALSE;
     }
 
-private:
+  private:
     struct Key {
         std::int32_t window;
         UINT id;
@@ -95,9 +117,12 @@ private:
     };
 
     static void Apply(Entry &e, const NOTIFYICONDATAA &d) {
-        if (d.uFlags & NIF_MESSAGE) e.callback = d.uCallbackMessage;
-        if (!e.icon) return;
-        if (d.uFlags & NIF_TIP) e.icon->setToolTip(QString::fromStdU16String(TipText(d)));
+        if (d.uFlags & NIF_MESSAGE)
+            e.callback = d.uCallbackMessage;
+        if (!e.icon)
+            return;
+        if (d.uFlags & NIF_TIP)
+            e.icon->setToolTip(QString::fromStdU16String(TipText(d)));
         if (d.uFlags & NIF_ICON) {
             const QImage *image = gdi::BitmapImage(d.hIcon);
             e.icon->setIcon(image ? QIcon(QPixmap::fromImage(*image)) : QIcon());
@@ -114,7 +139,9 @@ DesktopShell &Desktop() {
 
 Shell *g_shell = nullptr;
 
-Shell &Current() { return g_shell ? *g_shell : Desktop(); }
+Shell &Current() {
+    return g_shell ? *g_shell : Desktop();
+}
 
 } // namespace
 
@@ -124,10 +151,16 @@ Shell *SetShell(Shell *shell) {
     return old;
 }
 
-bool TrayAvailable() { return QSystemTrayIcon::isSystemTrayAvailable(); }
+bool TrayAvailable() {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
 
-BOOL Shell_NotifyIconA(DWORD message, const NOTIFYICONDATAA &data) { return Current().NotifyIcon(message, data); }
-BOOL OpenUrl(std::u16string_view url) { return Current().OpenUrl(url); }
+BOOL Shell_NotifyIconA(DWORD message, const NOTIFYICONDATAA &data) {
+    return Current().NotifyIcon(message, data);
+}
+BOOL OpenUrl(std::u16string_view url) {
+    return Current().OpenUrl(url);
+}
 BOOL StartProgram(std::u16string_view program, const std::vector<std::u16string> &arguments) {
     return Current().StartProgram(program, arguments);
 }

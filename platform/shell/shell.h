@@ -19,10 +19,10 @@
 namespace platform::shell {
 
 using user::BOOL;
-using user::FALSE;
-using user::TRUE;
 using user::DWORD;
+using user::FALSE;
 using user::HWND;
+using user::TRUE;
 using user::UINT;
 
 // An icon: the bitmap of an icon-type picture (gdi::Picture with PICTYPE_ICON).
@@ -55,7 +55,7 @@ BOOL StartProgram(std::u16string_view program, const std::vector<std::u16string>
 
 // The shell that these calls go to. The default one uses the desktop; tests install a fake.
 class Shell {
-public:
+  public:
     virtual ~Shell() = default;
     virtual BOOL NotifyIcon(DWORD message, const NOTIFYICONDATAA &data) = 0;
     virtual BOOL OpenUrl(std::u16string_view url) = 0;

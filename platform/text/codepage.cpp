@@ -77,7 +77,9 @@ std::u16string FromUtf16Bytes(const std::string &bytes) {
     return text;
 }
 
-bool IsLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+bool IsLeadByte(unsigned char b) {
+    return b >= 0x81 && b <= 0xFE;
+}
 
 } // namespace
 

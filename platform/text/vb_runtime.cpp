@@ -14,8 +14,12 @@ namespace platform::text {
 
 namespace {
 
-bool IsBlank(char16_t ch) { return ch == u' ' || ch == u'\t' || ch == u'\r' || ch == u'\n'; }
-bool IsDigit(char16_t ch) { return ch >= u'0' && ch <= u'9'; }
+bool IsBlank(char16_t ch) {
+    return ch == u' ' || ch == u'\t' || ch == u'\r' || ch == u'\n';
+}
+bool IsDigit(char16_t ch) {
+    return ch >= u'0' && ch <= u'9';
+}
 
 int HexDigit(char16_t ch) {
     if (ch >= u'0' && ch <= u'9')
@@ -191,7 +195,8 @@ Rounded RoundToSignificant(double value, int significant) {
     for (std::size_t k = 0; k < e; ++k)
         if (text[k] != '.')
             r.digits += text[k];
-    std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(), r.exponent);
+    std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(),
+                    r.exponent);
     while (r.digits.size() > 1 && r.digits.back() == '0')
         r.digits.pop_back();
     return r;
@@ -286,9 +291,13 @@ std::optional<double> ToDouble(std::u16string_view text) {
     return value;
 }
 
-std::u16string DoubleToText(double value) { return NumberText(value, 15, 15); }
+std::u16string DoubleToText(double value) {
+    return NumberText(value, 15, 15);
+}
 
-std::u16string SingleToText(float value) { return NumberText(static_cast<double>(value), 7, 7); }
+std::u16string SingleToText(float value) {
+    return NumberText(static_cast<double>(value), 7, 7);
+}
 
 double RoundHalfEven(double value) {
     if (!std::isfinite(value))

@@ -43,12 +43,14 @@ constexpr std::array<gdi::COLORREF, 31> kColours = {
 } // namespace
 
 gdi::COLORREF GetSysColor(int index) {
-    if (index < 0 || index >= static_cast<int>(kColours.size())) return 0;
+    if (index < 0 || index >= static_cast<int>(kColours.size()))
+        return 0;
     return kColours[static_cast<std::size_t>(index)];
 }
 
 gdi::COLORREF TranslateColor(std::uint32_t oleColor) {
-    if ((oleColor & 0xFF000000u) == 0x80000000u) return GetSysColor(static_cast<int>(oleColor & 0xFFu));
+    if ((oleColor & 0xFF000000u) == 0x80000000u)
+        return GetSysColor(static_cast<int>(oleColor & 0xFFu));
     return oleColor & 0x00FFFFFFu;
 }
 

@@ -58,7 +58,8 @@ std::int32_t g_nextHandle = kFirstHandle;
 WindowRecord *Find(HWND window) {
     auto &table = Table();
     auto it = table.find(window.id);
-    if (it == table.end()) return nullptr;
+    if (it == table.end())
+        return nullptr;
     if (!it->second.widget) {
         table.erase(it);
         return nullptr;
@@ -112,14 +113,16 @@ void ApplySizeLimits(HWND window);
 
 // Turns Qt events of windows with a replaced procedure into messages.
 class MessageFilter : public QObject {
-public:
+  public:
     bool eventFilter(QObject *watched, QEvent *event) override {
         auto *w = qobject_cast<QWidget *>(watched);
-        if (!w) return false;
+        if (!w)
+            return false;
         const HWND h = HWND(w->property(kHandleProperty).toInt());
         WindowRecord *rec = Find(h);
         if (!rec || rec->procedure == &DefWindowProcA) {
-            if (rec && rec->limitsApplied && (event->type() == QEvent::Show || event->type() == QEvent::Resize))
+            if (rec && rec->limitsApplied &&
+                (event->type() == QEvent::Show || event->type() == QEvent::Resize))
                 ApplySizeLimits(h); // puts the original limits back
             return false;
         }
@@ -127,17 +130,25 @@ public:
         case QEvent::Wheel: {
             auto *we = static_cast<QWheelEvent *>(event);
             const int delta = we->angleDelta().y();
-            if (delta == 0) return false;
+            if (delta == 0)
+                return false;
             unsigned keys = 0;
-            if (we->buttons() & Qt::LeftButton) keys |= MK_LBUTTON;
-            if (we->buttons() & Qt::RightButton) keys |= MK_RBUTTON;
-            if (we->buttons() & Qt::MiddleButton) keys |= MK_MBUTTON;
-            if (we->modifiers() & Qt::ShiftModifier) keys |= MK_SHIFT;
-            if (we->modifiers() & Qt::ControlModifier) keys |= MK_CONTROL;
+            if (we->buttons() & Qt::LeftButton)
+                keys |= MK_LBUTTON;
+            if (we->buttons() & Qt::RightButton)
+                keys |= MK_RBUTTON;
+            if (we->buttons() & Qt::MiddleButton)
+                keys |= MK_MBUTTON;
+            if (we->modifiers() & Qt::ShiftModifier)
+                keys |= MK_SHIFT;
+            if (we->modifiers() & Qt::ControlModifier)
+                keys |= MK_CONTROL;
             const QPoint g = we->globalPosition().toPoint();
             bool reached = false;
-            DispatchTranslated(h, WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<std::uint32_t>(MAKELONG(static_cast<int>(keys), delta))),
-                               MAKELONG(g.x(), g.y()), reached);
+            DispatchTranslated(
+                h, WM_MOUSEWHEEL,
+                static_cast<WPARAM>(static_cast<std::uint32_t>(MAKELONG(static_cast<int>(keys), delta))),
+                MAKELONG(g.x(), g.y()), reached);
             if (!reached) {
                 we->accept();
                 return true;
@@ -146,7 +157,8 @@ public:
         }
         case QEvent::Show:
         case QEvent::Resize:
-            if (w->isWindow()) ApplySizeLimits(h);
+            if (w->isWindow())
+                ApplySizeLimits(h);
             return false;
         default:
             return false;
@@ -162,14 +174,15 @@ MessageFilter &Filter() {
 // Queued messages.
 const QEvent::Type kPostedMessageEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 struct PostedMessage : QEvent {
-    PostedMessage(HWND w, UINT m, WPARAM wp, LPARAM lp) : QEvent(kPostedMessageEvent), window(w), message(m), wParam(wp), lParam(lp) {}
+    PostedMessage(HWND w, UINT m, WPARAM wp, LPARAM lp)
+        : QEvent(kPostedMessageEvent), window(w), message(m), wParam(wp), lParam(lp) {}
     HWND window;
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
 };
 class PostOffice : public QObject {
-public:
+  public:
     bool event(QEvent *e) override {
         if (e->type() == kPostedMessageEvent) {
             auto *m = static_cast<PostedMessage *>(e);
@@ -183,7 +196,8 @@ public:
 PostOffice &Office() {
     static PostOffice *office = [] {
         auto *o = new PostOffice;
-        if (QCoreApplication *app = QCoreApplication::instance()) o->moveToThread(app->thread());
+        if (QCoreApplication *app = QCoreApplication::instance())
+            o->moveToThread(app->thread());
         return o;
     }();
     return *office;
@@ -191,7 +205,8 @@ PostOffice &Office() {
 
 void ApplySizeLimits(HWND window) {
     WindowRecord *rec = Find(window);
-    if (!rec || rec->inLimits) return;
+    if (!rec || rec->inLimits)
+        return;
     QWidget *w = rec->widget;
     rec->inLimits = true;
     if (!rec->limitsApplied) {
@@ -218,8 +233,10 @@ void ApplySizeLimits(HWND window) {
             const int minW = std::max(0, info.ptMinTrackSize.x), minH = std::max(0, info.ptMinTrackSize.y);
             const int maxW = std::max(minW, std::min(QWIDGETSIZE_MAX, info.ptMaxTrackSize.x));
             const int maxH = std::max(minH, std::min(QWIDGETSIZE_MAX, info.ptMaxTrackSize.y));
-            if (w->minimumSize() != QSize(minW, minH)) w->setMinimumSize(minW, minH);
-            if (w->maximumSize() != QSize(maxW, maxH)) w->setMaximumSize(maxW, maxH);
+            if (w->minimumSize() != QSize(minW, minH))
+                w->setMinimumSize(minW, minH);
+            if (w->maximumSize() != QSize(maxW, maxH))
+                w->setMaximumSize(maxW, maxH);
         } else if (rec->limitsApplied) {
             rec->limitsApplied = false;
             w->setMinimumSize(rec->originalMin);
@@ -230,7 +247,8 @@ void ApplySizeLimits(HWND window) {
 }
 
 void InstallFilter(WindowRecord &rec) {
-    if (rec.filterInstalled || !rec.widget) return;
+    if (rec.filterInstalled || !rec.widget)
+        return;
     rec.widget->installEventFilter(&Filter());
     rec.filterInstalled = true;
 }
@@ -239,7 +257,8 @@ void InstallFilter(WindowRecord &rec) {
 // flags of a window on the screen go straight to its native window (on X11 the window manager
 // is asked to change the state), so the window is not unmapped and shown again for them.
 void SetFlag(QWidget *w, Qt::WindowType flag, bool on) {
-    if (w->windowFlags().testFlag(flag) == on) return;
+    if (w->windowFlags().testFlag(flag) == on)
+        return;
     const bool inPlace = flag == Qt::WindowStaysOnTopHint || flag == Qt::WindowTransparentForInput;
     if (inPlace && w->isWindow() && w->isVisible() && w->windowHandle()) {
         Qt::WindowFlags flags = w->windowFlags();
@@ -250,16 +269,19 @@ void SetFlag(QWidget *w, Qt::WindowType flag, bool on) {
     }
     const bool visible = w->isVisible();
     w->setWindowFlag(flag, on);
-    if (visible) w->show();
+    if (visible)
+        w->show();
 }
 
 // The moving loop of a caption drag: the window follows the pointer until the button is up.
 void MoveLoop(QWidget *top) {
-    if (QGuiApplication::mouseButtons() == Qt::NoButton) return;
+    if (QGuiApplication::mouseButtons() == Qt::NoButton)
+        return;
     // Wayland lets no program place its own window: the compositor runs the move, and the
     // release that ends it is not seen here, so the call returns at once.
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-        if (QWindow *w = top->windowHandle()) w->startSystemMove();
+        if (QWindow *w = top->windowHandle())
+            w->startSystemMove();
         return;
     }
     const QPoint startCursor = QCursor::pos();
@@ -273,7 +295,8 @@ void MoveLoop(QWidget *top) {
             switch (e->type()) {
             case QEvent::MouseMove: {
                 auto *me = static_cast<QMouseEvent *>(e);
-                if (top) top->move(startPos + (me->globalPosition().toPoint() - startCursor));
+                if (top)
+                    top->move(startPos + (me->globalPosition().toPoint() - startCursor));
                 return true;
             }
             case QEvent::MouseButtonRelease:
@@ -297,12 +320,14 @@ void MoveLoop(QWidget *top) {
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, &loop, [&loop, guard] {
-        if (!guard || QGuiApplication::mouseButtons() == Qt::NoButton) loop.quit();
+        if (!guard || QGuiApplication::mouseButtons() == Qt::NoButton)
+            loop.quit();
     });
     poll.start();
     loop.exec();
     qApp->removeEventFilter(&filter);
-    if (guard) guard->releaseMouse();
+    if (guard)
+        guard->releaseMouse();
 }
 
 } // namespace
@@ -310,11 +335,13 @@ void MoveLoop(QWidget *top) {
 // ---- window handles ------------------------------------------------------------------------
 
 HWND WindowHandle(QWidget *widget) {
-    if (!widget) return HWND();
+    if (!widget)
+        return HWND();
     const QVariant v = widget->property(kHandleProperty);
     if (v.isValid()) {
         const HWND h(v.toInt());
-        if (Find(h)) return h;
+        if (Find(h))
+            return h;
     }
     const std::int32_t id = g_nextHandle++;
     WindowRecord rec;
@@ -329,7 +356,9 @@ QWidget *WidgetOf(HWND window) {
     return rec ? rec->widget.data() : nullptr;
 }
 
-BOOL IsWindow(HWND window) { return Find(window) ? TRUE : FALSE; }
+BOOL IsWindow(HWND window) {
+    return Find(window) ? TRUE : FALSE;
+}
 
 // ---- window procedures and messages --------------------------------------------------------
 
@@ -337,13 +366,15 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     if (g_translation && g_translation->window == window.id && g_translation->message == message)
         g_translation->reachedDefault = true;
     WindowRecord *rec = Find(window);
-    if (!rec) return 0;
+    if (!rec)
+        return 0;
     QWidget *w = rec->widget;
     switch (message) {
     case WM_GETMINMAXINFO:
         return 0;
     case WM_NCLBUTTONDOWN:
-        if (wParam == HTCAPTION) MoveLoop(w->window());
+        if (wParam == HTCAPTION)
+            MoveLoop(w->window());
         return 0;
     case WM_CLOSE:
         w->close();
@@ -353,7 +384,8 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     }
     if (auto *handler = dynamic_cast<DefaultMessageHandler *>(w)) {
         LRESULT result = 0;
-        if (handler->HandleDefaultMessage(message, wParam, lParam, result)) return result;
+        if (handler->HandleDefaultMessage(message, wParam, lParam, result))
+            return result;
     }
     return 0;
 }
@@ -364,7 +396,8 @@ LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wPa
 
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     WindowRecord *rec = Find(window);
-    if (!rec) return 0;
+    if (!rec)
+        return 0;
     const WNDPROC proc = rec->procedure;
     return CallWindowProcA(proc, window, message, wParam, lParam);
 }
@@ -373,17 +406,22 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     // From another thread the handle table is not read: the delivery checks the handle.
     const QCoreApplication *app = QCoreApplication::instance();
     const bool uiThread = !app || QThread::currentThread() == app->thread();
-    if (uiThread && !Find(window)) return FALSE;
-    if (!window) return FALSE;
+    if (uiThread && !Find(window))
+        return FALSE;
+    if (!window)
+        return FALSE;
     QCoreApplication::postEvent(&Office(), new PostedMessage(window, message, wParam, lParam));
     return TRUE;
 }
 
-void RefreshSizeLimits(HWND window) { ApplySizeLimits(window); }
+void RefreshSizeLimits(HWND window) {
+    ApplySizeLimits(window);
+}
 
 BOOL GetAppliedSizeLimits(HWND window, MINMAXINFO &limits) {
     WindowRecord *rec = Find(window);
-    if (!rec || !rec->limitsApplied) return FALSE;
+    if (!rec || !rec->limitsApplied)
+        return FALSE;
     limits = rec->appliedLimits;
     return TRUE;
 }
@@ -392,7 +430,8 @@ BOOL GetAppliedSizeLimits(HWND window, MINMAXINFO &limits) {
 
 LONG_PTR GetWindowLongA(HWND window, int index) {
     WindowRecord *rec = Find(window);
-    if (!rec) return 0;
+    if (!rec)
+        return 0;
     QWidget *w = rec->widget;
     switch (index) {
     case GWL_WNDPROC:
@@ -401,15 +440,20 @@ LONG_PTR GetWindowLongA(HWND window, int index) {
         return rec->userData;
     case GWL_STYLE: {
         std::uint32_t s = rec->style & ~(WS_VISIBLE | WS_DISABLED | WS_CHILD | WS_CAPTION);
-        if (!w->isHidden()) s |= WS_VISIBLE;
-        if (!w->isEnabled()) s |= WS_DISABLED;
-        if (!w->isWindow()) s |= WS_CHILD;
-        else if (!w->windowFlags().testFlag(Qt::FramelessWindowHint)) s |= WS_CAPTION;
+        if (!w->isHidden())
+            s |= WS_VISIBLE;
+        if (!w->isEnabled())
+            s |= WS_DISABLED;
+        if (!w->isWindow())
+            s |= WS_CHILD;
+        else if (!w->windowFlags().testFlag(Qt::FramelessWindowHint))
+            s |= WS_CAPTION;
         return static_cast<LONG_PTR>(s);
     }
     case GWL_EXSTYLE: {
         std::uint32_t s = rec->exStyle & ~WS_EX_TOPMOST;
-        if (w->isWindow() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) s |= WS_EX_TOPMOST;
+        if (w->isWindow() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            s |= WS_EX_TOPMOST;
         return static_cast<LONG_PTR>(s);
     }
     default:
@@ -419,14 +463,16 @@ LONG_PTR GetWindowLongA(HWND window, int index) {
 
 LONG_PTR SetWindowLongA(HWND window, int index, LONG_PTR value) {
     WindowRecord *rec = Find(window);
-    if (!rec) return 0;
+    if (!rec)
+        return 0;
     const LONG_PTR previous = GetWindowLongA(window, index);
     QPointer<QWidget> w = rec->widget;
     const HWND h = window;
     switch (index) {
     case GWL_WNDPROC: {
         rec->procedure = value ? reinterpret_cast<WNDPROC>(value) : &DefWindowProcA;
-        if (rec->procedure != &DefWindowProcA) InstallFilter(*rec);
+        if (rec->procedure != &DefWindowProcA)
+            InstallFilter(*rec);
         return previous;
     }
     case GWL_USERDATA:
@@ -435,7 +481,8 @@ LONG_PTR SetWindowLongA(HWND window, int index, LONG_PTR value) {
     case GWL_STYLE: {
         const auto s = static_cast<std::uint32_t>(value);
         rec->style = s;
-        if (w->isWindow()) SetFlag(w, Qt::FramelessWindowHint, (s & WS_CAPTION) == 0);
+        if (w->isWindow())
+            SetFlag(w, Qt::FramelessWindowHint, (s & WS_CAPTION) == 0);
         if (w && Find(h)) {
             w->setEnabled((s & WS_DISABLED) == 0);
             w->setVisible((s & WS_VISIBLE) != 0);
@@ -450,7 +497,8 @@ LONG_PTR SetWindowLongA(HWND window, int index, LONG_PTR value) {
             rec->layeredAlpha = 255;
             rec->layeredKey = 0;
             rec->layeredFlags = 0;
-            if (w->isWindow()) w->setWindowOpacity(1.0);
+            if (w->isWindow())
+                w->setWindowOpacity(1.0);
         }
         if (w->isWindow())
             SetFlag(w, Qt::WindowTransparentForInput, (s & WS_EX_TRANSPARENT) != 0);
@@ -465,23 +513,27 @@ LONG_PTR SetWindowLongA(HWND window, int index, LONG_PTR value) {
 
 BOOL SetPropA(HWND window, std::string_view name, HANDLE value) {
     WindowRecord *rec = Find(window);
-    if (!rec) return FALSE;
+    if (!rec)
+        return FALSE;
     rec->properties[FoldName(name)] = value;
     return TRUE;
 }
 
 HANDLE GetPropA(HWND window, std::string_view name) {
     WindowRecord *rec = Find(window);
-    if (!rec) return 0;
+    if (!rec)
+        return 0;
     auto it = rec->properties.find(FoldName(name));
     return it == rec->properties.end() ? 0 : it->second;
 }
 
 HANDLE RemovePropA(HWND window, std::string_view name) {
     WindowRecord *rec = Find(window);
-    if (!rec) return 0;
+    if (!rec)
+        return 0;
     auto it = rec->properties.find(FoldName(name));
-    if (it == rec->properties.end()) return 0;
+    if (it == rec->properties.end())
+        return 0;
     const HANDLE v = it->second;
     rec->properties.erase(it);
     return v;
@@ -491,19 +543,29 @@ HANDLE RemovePropA(HWND window, std::string_view name) {
 
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
     WindowRecord *rec = Find(window);
-    if (!rec) return FALSE;
+    if (!rec)
+        return FALSE;
     QPointer<QWidget> w = rec->widget;
     if (!(flags & SWP_NOZORDER)) {
-        if (insertAfter == HWND_TOPMOST && w->isWindow()) SetFlag(w, Qt::WindowStaysOnTopHint, true);
-        else if (insertAfter == HWND_NOTOPMOST && w->isWindow()) SetFlag(w, Qt::WindowStaysOnTopHint, false);
-        else if (insertAfter == HWND_BOTTOM && w) w->lower();
-        else if (w) w->raise();
+        if (insertAfter == HWND_TOPMOST && w->isWindow())
+            SetFlag(w, Qt::WindowStaysOnTopHint, true);
+        else if (insertAfter == HWND_NOTOPMOST && w->isWindow())
+            SetFlag(w, Qt::WindowStaysOnTopHint, false);
+        else if (insertAfter == HWND_BOTTOM && w)
+            w->lower();
+        else if (w)
+            w->raise();
     }
-    if (!w) return FALSE;
-    if (!(flags & SWP_NOMOVE)) w->move(x, y);
-    if (!(flags & SWP_NOSIZE)) w->resize(cx, cy);
-    if (flags & SWP_SHOWWINDOW) w->show();
-    if (flags & SWP_HIDEWINDOW) w->hide();
+    if (!w)
+        return FALSE;
+    if (!(flags & SWP_NOMOVE))
+        w->move(x, y);
+    if (!(flags & SWP_NOSIZE))
+        w->resize(cx, cy);
+    if (flags & SWP_SHOWWINDOW)
+        w->show();
+    if (flags & SWP_HIDEWINDOW)
+        w->hide();
     if (!(flags & SWP_NOACTIVATE) && w->isVisible() && w->isWindow()) {
         w->raise();
         w->activateWindow();
@@ -517,16 +579,19 @@ BOOL IsTopmost(HWND window) {
 
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
     QWidget *w = WidgetOf(window);
-    if (!w) return FALSE;
+    if (!w)
+        return FALSE;
     w->move(x, y);
     w->resize(width, height);
-    if (repaint) w->update();
+    if (repaint)
+        w->update();
     return TRUE;
 }
 
 BOOL GetWindowRect(HWND window, RECT &rect) {
     QWidget *w = WidgetOf(window);
-    if (!w) return FALSE;
+    if (!w)
+        return FALSE;
     QRect r = w->isWindow() ? w->frameGeometry() : QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
     rect = {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
     return TRUE;
@@ -534,14 +599,16 @@ BOOL GetWindowRect(HWND window, RECT &rect) {
 
 BOOL GetClientRect(HWND window, RECT &rect) {
     QWidget *w = WidgetOf(window);
-    if (!w) return FALSE;
+    if (!w)
+        return FALSE;
     rect = {0, 0, w->width(), w->height()};
     return TRUE;
 }
 
 BOOL ClientToScreen(HWND window, POINT &point) {
     QWidget *w = WidgetOf(window);
-    if (!w) return FALSE;
+    if (!w)
+        return FALSE;
     const QPoint p = w->mapToGlobal(QPoint(point.x, point.y));
     point = {p.x(), p.y()};
     return TRUE;
@@ -549,7 +616,8 @@ BOOL ClientToScreen(HWND window, POINT &point) {
 
 BOOL ScreenToClient(HWND window, POINT &point) {
     QWidget *w = WidgetOf(window);
-    if (!w) return FALSE;
+    if (!w)
+        return FALSE;
     const QPoint p = w->mapFromGlobal(QPoint(point.x, point.y));
     point = {p.x(), p.y()};
     return TRUE;
@@ -557,16 +625,27 @@ BOOL ScreenToClient(HWND window, POINT &point) {
 
 BOOL ShowWindow(HWND window, int command) {
     QWidget *w = WidgetOf(window);
-    if (!w) return FALSE;
+    if (!w)
+        return FALSE;
     const BOOL was = w->isVisible() ? TRUE : FALSE;
     switch (command) {
-    case SW_HIDE: w->hide(); break;
+    case SW_HIDE:
+        w->hide();
+        break;
     case SW_SHOWMINIMIZED:
-    case SW_MINIMIZE: w->showMinimized(); break;
-    case SW_SHOWMAXIMIZED: w->showMaximized(); break;
+    case SW_MINIMIZE:
+        w->showMinimized();
+        break;
+    case SW_SHOWMAXIMIZED:
+        w->showMaximized();
+        break;
     case SW_SHOWNORMAL:
-    case SW_RESTORE: w->showNormal(); break;
-    default: w->show(); break;
+    case SW_RESTORE:
+        w->showNormal();
+        break;
+    default:
+        w->show();
+        break;
     }
     return was;
 }
@@ -585,7 +664,8 @@ BOOL IsZoomed(HWND window) {
 }
 BOOL EnableWindow(HWND window, BOOL enable) {
     QWidget *w = WidgetOf(window);
-    if (!w) return FALSE;
+    if (!w)
+        return FALSE;
     const BOOL wasDisabled = w->isEnabled() ? FALSE : TRUE;
     w->setEnabled(enable != FALSE);
     return wasDisabled;
@@ -601,16 +681,20 @@ std::u16string GetWindowTextW(HWND window) {
 }
 BOOL SetWindowTextW(HWND window, std::u16string_view text) {
     QWidget *w = WidgetOf(window);
-    if (!w) return FALSE;
+    if (!w)
+        return FALSE;
     w->setWindowTitle(QString::fromStdU16String(std::u16string(text)));
     return TRUE;
 }
 
-HWND GetForegroundWindow() { return WindowHandle(QApplication::activeWindow()); }
+HWND GetForegroundWindow() {
+    return WindowHandle(QApplication::activeWindow());
+}
 
 BOOL SetForegroundWindow(HWND window) {
     QWidget *w = WidgetOf(window);
-    if (!w) return FALSE;
+    if (!w)
+        return FALSE;
     w = w->window();
     w->raise();
     w->activateWindow();
@@ -619,21 +703,27 @@ BOOL SetForegroundWindow(HWND window) {
 
 DWORD GetWindowThreadProcessId(HWND window, DWORD *processId) {
     if (!Find(window)) {
-        if (processId) *processId = 0;
+        if (processId)
+            *processId = 0;
         return 0;
     }
-    if (processId) *processId = static_cast<DWORD>(getpid());
+    if (processId)
+        *processId = static_cast<DWORD>(getpid());
     return static_cast<DWORD>(gettid());
 }
 
-HWND WindowFromPoint(POINT point) { return WindowHandle(QApplication::widgetAt(point.x, point.y)); }
+HWND WindowFromPoint(POINT point) {
+    return WindowHandle(QApplication::widgetAt(point.x, point.y));
+}
 
 HWND FindWindowW(std::u16string_view className, std::u16string_view caption) {
     const QString cls = QString::fromStdU16String(std::u16string(className));
     const QString cap = QString::fromStdU16String(std::u16string(caption));
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (!cap.isEmpty() && w->windowTitle() != cap) continue;
-        if (!cls.isEmpty() && cls != QLatin1String(w->metaObject()->className()) && cls != w->objectName()) continue;
+        if (!cap.isEmpty() && w->windowTitle() != cap)
+            continue;
+        if (!cls.isEmpty() && cls != QLatin1String(w->metaObject()->className()) && cls != w->objectName())
+            continue;
         return WindowHandle(w);
     }
     return HWND();
@@ -641,20 +731,25 @@ HWND FindWindowW(std::u16string_view className, std::u16string_view caption) {
 
 HWND FindChildWindowW(HWND parent, std::u16string_view caption) {
     QWidget *p = WidgetOf(parent);
-    if (!p) return HWND();
+    if (!p)
+        return HWND();
     const QString cap = QString::fromStdU16String(std::u16string(caption));
     for (QWidget *c : p->findChildren<QWidget *>()) {
-        if (c->windowTitle() == cap || c->objectName() == cap) return WindowHandle(c);
+        if (c->windowTitle() == cap || c->objectName() == cap)
+            return WindowHandle(c);
     }
     return HWND();
 }
 
 BOOL WakeWindow(HWND window) {
     QWidget *w = WidgetOf(window);
-    if (!w) return FALSE;
+    if (!w)
+        return FALSE;
     w = w->window();
-    if (w->isMinimized()) w->showNormal();
-    else w->show();
+    if (w->isMinimized())
+        w->showNormal();
+    else
+        w->show();
     w->raise();
     w->activateWindow();
     return TRUE;
@@ -664,7 +759,8 @@ BOOL WakeWindow(HWND window) {
 
 BOOL SetLayeredWindowAttributes(HWND window, gdi::COLORREF key, std::uint8_t alpha, DWORD flags) {
     WindowRecord *rec = Find(window);
-    if (!rec || !(rec->exStyle & WS_EX_LAYERED)) return FALSE;
+    if (!rec || !(rec->exStyle & WS_EX_LAYERED))
+        return FALSE;
     rec->layeredKey = key;
     rec->layeredAlpha = alpha;
     rec->layeredFlags = flags;
@@ -675,10 +771,14 @@ BOOL SetLayeredWindowAttributes(HWND window, gdi::COLORREF key, std::uint8_t alp
 
 BOOL GetLayeredWindowAttributes(HWND window, gdi::COLORREF *key, std::uint8_t *alpha, DWORD *flags) {
     WindowRecord *rec = Find(window);
-    if (!rec || !(rec->exStyle & WS_EX_LAYERED)) return FALSE;
-    if (key) *key = rec->layeredKey;
-    if (alpha) *alpha = rec->layeredAlpha;
-    if (flags) *flags = rec->layeredFlags;
+    if (!rec || !(rec->exStyle & WS_EX_LAYERED))
+        return FALSE;
+    if (key)
+        *key = rec->layeredKey;
+    if (alpha)
+        *alpha = rec->layeredAlpha;
+    if (flags)
+        *flags = rec->layeredFlags;
     return TRUE;
 }
 
@@ -686,7 +786,8 @@ BOOL GetLayeredWindowAttributes(HWND window, gdi::COLORREF *key, std::uint8_t *a
 
 int SetWindowRgn(HWND window, gdi::HRGN region, BOOL redraw) {
     WindowRecord *rec = Find(window);
-    if (!rec) return 0;
+    if (!rec)
+        return 0;
     if (!region) {
         rec->region = QRegion();
         rec->widget->clearMask();
@@ -695,7 +796,8 @@ int SetWindowRgn(HWND window, gdi::HRGN region, BOOL redraw) {
         rec->widget->setMask(rec->region);
         gdi::DeleteObject(region);
     }
-    if (redraw) rec->widget->update();
+    if (redraw)
+        rec->widget->update();
     return 1;
 }
 
@@ -709,16 +811,20 @@ QRegion WindowRegion(HWND window) {
 HWND SetCapture(HWND window) {
     QWidget *w = WidgetOf(window);
     const HWND previous = WindowHandle(QWidget::mouseGrabber());
-    if (w) w->grabMouse();
+    if (w)
+        w->grabMouse();
     return previous;
 }
 
 BOOL ReleaseCapture() {
-    if (QWidget *g = QWidget::mouseGrabber()) g->releaseMouse();
+    if (QWidget *g = QWidget::mouseGrabber())
+        g->releaseMouse();
     return TRUE;
 }
 
-HWND GetCapture() { return WindowHandle(QWidget::mouseGrabber()); }
+HWND GetCapture() {
+    return WindowHandle(QWidget::mouseGrabber());
+}
 
 BOOL GetCursorPos(POINT &point) {
     const QPoint p = QCursor::pos();
@@ -734,37 +840,59 @@ BOOL SetCursorPos(int x, int y) {
 namespace {
 // The mouse event of a press or release message at a screen point for one of the program's
 // windows; null when there is no window or the message is not a press or release.
-std::unique_ptr<QMouseEvent> OwnMouseEvent(HWND window, UINT message, POINT screenPoint, QPointer<QWidget> &target) {
+std::unique_ptr<QMouseEvent> OwnMouseEvent(HWND window, UINT message, POINT screenPoint,
+                                           QPointer<QWidget> &target) {
     target = window ? WidgetOf(window) : QApplication::widgetAt(screenPoint.x, screenPoint.y);
-    if (!target) return nullptr;
+    if (!target)
+        return nullptr;
     Qt::MouseButton button = Qt::NoButton;
     QEvent::Type type = QEvent::MouseButtonPress;
     switch (message) {
-    case WM_LBUTTONDOWN: button = Qt::LeftButton; break;
-    case WM_RBUTTONDOWN: button = Qt::RightButton; break;
-    case WM_MBUTTONDOWN: button = Qt::MiddleButton; break;
-    case WM_LBUTTONUP: button = Qt::LeftButton; type = QEvent::MouseButtonRelease; break;
-    case WM_RBUTTONUP: button = Qt::RightButton; type = QEvent::MouseButtonRelease; break;
-    case WM_MBUTTONUP: button = Qt::MiddleButton; type = QEvent::MouseButtonRelease; break;
-    default: return nullptr;
+    case WM_LBUTTONDOWN:
+        button = Qt::LeftButton;
+        break;
+    case WM_RBUTTONDOWN:
+        button = Qt::RightButton;
+        break;
+    case WM_MBUTTONDOWN:
+        button = Qt::MiddleButton;
+        break;
+    case WM_LBUTTONUP:
+        button = Qt::LeftButton;
+        type = QEvent::MouseButtonRelease;
+        break;
+    case WM_RBUTTONUP:
+        button = Qt::RightButton;
+        type = QEvent::MouseButtonRelease;
+        break;
+    case WM_MBUTTONUP:
+        button = Qt::MiddleButton;
+        type = QEvent::MouseButtonRelease;
+        break;
+    default:
+        return nullptr;
     }
     if (type == QEvent::MouseButtonPress) {
         QWidget *top = target->window();
         top->raise();
         top->activateWindow();
-        if (!target) return nullptr;
+        if (!target)
+            return nullptr;
     }
     const QPointF global(screenPoint.x, screenPoint.y);
     const QPointF local = target->mapFromGlobal(global);
-    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::MouseButtons();
-    return std::make_unique<QMouseEvent>(type, local, local, global, button, held, QGuiApplication::keyboardModifiers());
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::MouseButtons();
+    return std::make_unique<QMouseEvent>(type, local, local, global, button, held,
+                                         QGuiApplication::keyboardModifiers());
 }
 } // namespace
 
 BOOL SendOwnMouseEvent(HWND window, UINT message, POINT screenPoint) {
     QPointer<QWidget> target;
     auto e = OwnMouseEvent(window, message, screenPoint, target);
-    if (!e || !target) return FALSE;
+    if (!e || !target)
+        return FALSE;
     QApplication::sendEvent(target, e.get());
     return TRUE;
 }
@@ -772,62 +900,119 @@ BOOL SendOwnMouseEvent(HWND window, UINT message, POINT screenPoint) {
 BOOL PostOwnMouseEvent(HWND window, UINT message, POINT screenPoint) {
     QPointer<QWidget> target;
     auto e = OwnMouseEvent(window, message, screenPoint, target);
-    if (!e || !target) return FALSE;
+    if (!e || !target)
+        return FALSE;
     QCoreApplication::postEvent(target, e.release());
     return TRUE;
 }
 
 UINT MapVirtualKeyA(UINT code, UINT mapType) {
-    if (mapType != 0) return 0;
+    if (mapType != 0)
+        return 0;
     if (code >= 'A' && code <= 'Z') {
-        static const unsigned char letters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-                                                  0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+        static const unsigned char letters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                                  0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                                  0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
         return letters[code - 'A'];
     }
-    if (code >= '1' && code <= '9') return 0x02 + (code - '1');
-    if (code >= 0x70 && code <= 0x79) return 0x3B + (code - 0x70); // F1..F10
+    if (code >= '1' && code <= '9')
+        return 0x02 + (code - '1');
+    if (code >= 0x70 && code <= 0x79)
+        return 0x3B + (code - 0x70); // F1..F10
     switch (code) {
-    case '0': return 0x0B;
-    case 0x1B: return 0x01; // Escape
-    case 0xBD: return 0x0C; // -
-    case 0xBB: return 0x0D; // =
-    case 0x08: return 0x0E; // Backspace
-    case 0x09: return 0x0F; // Tab
-    case 0xDB: return 0x1A; // [
-    case 0xDD: return 0x1B; // ]
-    case 0x0D: return 0x1C; // Enter
-    case 0x11: return 0x1D; // Ctrl
-    case 0xBA: return 0x27; // ;
-    case 0xDE: return 0x28; // '
-    case 0xC0: return 0x29; // `
-    case 0x10: return 0x2A; // Shift
-    case 0xDC: return 0x2B; // backslash
-    case 0xBC: return 0x33; // ,
-    case 0xBE: return 0x34; // .
-    case 0xBF: return 0x35; // /
-    case 0x6F: return 0x35; // keypad /
-    case 0x6A: return 0x37; // keypad *
-    case 0x12: return 0x38; // Alt
-    case 0x20: return 0x39; // Space
-    case 0x14: return 0x3A; // Caps Lock
-    case 0x90: return 0x45; // Num Lock
-    case 0x91: return 0x46; // Scroll Lock
-    case 0x67: case 0x24: return 0x47; // keypad 7, Home
-    case 0x68: case 0x26: return 0x48; // keypad 8, Up
-    case 0x69: case 0x21: return 0x49; // keypad 9, Page Up
-    case 0x6D: return 0x4A;            // keypad -
-    case 0x64: case 0x25: return 0x4B; // keypad 4, Left
-    case 0x65: case 0x0C: return 0x4C; // keypad 5, Clear
-    case 0x66: case 0x27: return 0x4D; // keypad 6, Right
-    case 0x6B: return 0x4E;            // keypad +
-    case 0x61: case 0x23: return 0x4F; // keypad 1, End
-    case 0x62: case 0x28: return 0x50; // keypad 2, Down
-    case 0x63: case 0x22: return 0x51; // keypad 3, Page Down
-    case 0x60: case 0x2D: return 0x52; // keypad 0, Insert
-    case 0x6E: case 0x2E: return 0x53; // keypad ., Delete
-    case 0x7A: return 0x57;            // F11
-    case 0x7B: return 0x58;            // F12
-    default: return 0;
+    case '0':
+        return 0x0B;
+    case 0x1B:
+        return 0x01; // Escape
+    case 0xBD:
+        return 0x0C; // -
+    case 0xBB:
+        return 0x0D; // =
+    case 0x08:
+        return 0x0E; // Backspace
+    case 0x09:
+        return 0x0F; // Tab
+    case 0xDB:
+        return 0x1A; // [
+    case 0xDD:
+        return 0x1B; // ]
+    case 0x0D:
+        return 0x1C; // Enter
+    case 0x11:
+        return 0x1D; // Ctrl
+    case 0xBA:
+        return 0x27; // ;
+    case 0xDE:
+        return 0x28; // '
+    case 0xC0:
+        return 0x29; // `
+    case 0x10:
+        return 0x2A; // Shift
+    case 0xDC:
+        return 0x2B; // backslash
+    case 0xBC:
+        return 0x33; // ,
+    case 0xBE:
+        return 0x34; // .
+    case 0xBF:
+        return 0x35; // /
+    case 0x6F:
+        return 0x35; // keypad /
+    case 0x6A:
+        return 0x37; // keypad *
+    case 0x12:
+        return 0x38; // Alt
+    case 0x20:
+        return 0x39; // Space
+    case 0x14:
+        return 0x3A; // Caps Lock
+    case 0x90:
+        return 0x45; // Num Lock
+    case 0x91:
+        return 0x46; // Scroll Lock
+    case 0x67:
+    case 0x24:
+        return 0x47; // keypad 7, Home
+    case 0x68:
+    case 0x26:
+        return 0x48; // keypad 8, Up
+    case 0x69:
+    case 0x21:
+        return 0x49; // keypad 9, Page Up
+    case 0x6D:
+        return 0x4A; // keypad -
+    case 0x64:
+    case 0x25:
+        return 0x4B; // keypad 4, Left
+    case 0x65:
+    case 0x0C:
+        return 0x4C; // keypad 5, Clear
+    case 0x66:
+    case 0x27:
+        return 0x4D; // keypad 6, Right
+    case 0x6B:
+        return 0x4E; // keypad +
+    case 0x61:
+    case 0x23:
+        return 0x4F; // keypad 1, End
+    case 0x62:
+    case 0x28:
+        return 0x50; // keypad 2, Down
+    case 0x63:
+    case 0x22:
+        return 0x51; // keypad 3, Page Down
+    case 0x60:
+    case 0x2D:
+        return 0x52; // keypad 0, Insert
+    case 0x6E:
+    case 0x2E:
+        return 0x53; // keypad ., Delete
+    case 0x7A:
+        return 0x57; // F11
+    case 0x7B:
+        return 0x58; // F12
+    default:
+        return 0;
     }
 }
 
@@ -836,11 +1021,16 @@ int GetSystemMetrics(int index) {
     const QRect g = s ? s->geometry() : QRect(0, 0, 1024, 768);
     const QRect a = s ? s->availableGeometry() : g;
     switch (index) {
-    case SM_CXSCREEN: return g.width();
-    case SM_CYSCREEN: return g.height();
-    case SM_CXFULLSCREEN: return a.width();
-    case SM_CYFULLSCREEN: return a.height();
-    default: return 0;
+    case SM_CXSCREEN:
+        return g.width();
+    case SM_CYSCREEN:
+        return g.height();
+    case SM_CXFULLSCREEN:
+        return a.width();
+    case SM_CYFULLSCREEN:
+        return a.height();
+    default:
+        return 0;
     }
 }
 

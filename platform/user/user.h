@@ -71,23 +71,51 @@ BOOL IsWindow(HWND window);
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 
 enum Message : UINT {
-    WM_NULL = 0x0000, WM_DESTROY = 0x0002, WM_SIZE = 0x0005, WM_ACTIVATE = 0x0006,
-    WM_SETFOCUS = 0x0007, WM_CLOSE = 0x0010, WM_GETMINMAXINFO = 0x0024, WM_COPYDATA = 0x004A,
-    WM_NCLBUTTONDOWN = 0x00A1, WM_KEYDOWN = 0x0100, WM_KEYUP = 0x0101, WM_CHAR = 0x0102,
-    WM_MOUSEMOVE = 0x0200, WM_LBUTTONDOWN = 0x0201, WM_LBUTTONUP = 0x0202,
-    WM_LBUTTONDBLCLK = 0x0203, WM_RBUTTONDOWN = 0x0204, WM_RBUTTONUP = 0x0205,
-    WM_RBUTTONDBLCLK = 0x0206, WM_MBUTTONDOWN = 0x0207, WM_MBUTTONUP = 0x0208,
-    WM_MBUTTONDBLCLK = 0x0209, WM_MOUSEWHEEL = 0x020A, WM_USER = 0x0400
+    WM_NULL = 0x0000,
+    WM_DESTROY = 0x0002,
+    WM_SIZE = 0x0005,
+    WM_ACTIVATE = 0x0006,
+    WM_SETFOCUS = 0x0007,
+    WM_CLOSE = 0x0010,
+    WM_GETMINMAXINFO = 0x0024,
+    WM_COPYDATA = 0x004A,
+    WM_NCLBUTTONDOWN = 0x00A1,
+    WM_KEYDOWN = 0x0100,
+    WM_KEYUP = 0x0101,
+    WM_CHAR = 0x0102,
+    WM_MOUSEMOVE = 0x0200,
+    WM_LBUTTONDOWN = 0x0201,
+    WM_LBUTTONUP = 0x0202,
+    WM_LBUTTONDBLCLK = 0x0203,
+    WM_RBUTTONDOWN = 0x0204,
+    WM_RBUTTONUP = 0x0205,
+    WM_RBUTTONDBLCLK = 0x0206,
+    WM_MBUTTONDOWN = 0x0207,
+    WM_MBUTTONUP = 0x0208,
+    WM_MBUTTONDBLCLK = 0x0209,
+    WM_MOUSEWHEEL = 0x020A,
+    WM_USER = 0x0400
 };
 // Key-state flags of mouse messages.
-enum MouseKeyState : unsigned { MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8, MK_MBUTTON = 0x10 };
+enum MouseKeyState : unsigned {
+    MK_LBUTTON = 0x1,
+    MK_RBUTTON = 0x2,
+    MK_SHIFT = 0x4,
+    MK_CONTROL = 0x8,
+    MK_MBUTTON = 0x10
+};
 // Hit-test codes (WM_NCLBUTTONDOWN's wParam).
 inline constexpr WPARAM HTCAPTION = 2;
 
-constexpr std::uint16_t LOWORD(std::uintptr_t v) { return static_cast<std::uint16_t>(v & 0xFFFF); }
-constexpr std::uint16_t HIWORD(std::uintptr_t v) { return static_cast<std::uint16_t>((v >> 16) & 0xFFFF); }
+constexpr std::uint16_t LOWORD(std::uintptr_t v) {
+    return static_cast<std::uint16_t>(v & 0xFFFF);
+}
+constexpr std::uint16_t HIWORD(std::uintptr_t v) {
+    return static_cast<std::uint16_t>((v >> 16) & 0xFFFF);
+}
 constexpr std::int32_t MAKELONG(int lo, int hi) {
-    return static_cast<std::int32_t>((static_cast<std::uint32_t>(hi & 0xFFFF) << 16) | static_cast<std::uint32_t>(lo & 0xFFFF));
+    return static_cast<std::int32_t>((static_cast<std::uint32_t>(hi & 0xFFFF) << 16) |
+                                     static_cast<std::uint32_t>(lo & 0xFFFF));
 }
 
 struct MINMAXINFO {
@@ -119,7 +147,7 @@ LRESULT CallWindowProcA(WNDPROC procedure, HWND window, UINT message, WPARAM wPa
 // A widget that implements this takes the messages that reach DefWindowProcA (a Form raises
 // KeyDown for a posted WM_KEYDOWN). Return true with a result when it handled the message.
 class DefaultMessageHandler {
-public:
+  public:
     virtual ~DefaultMessageHandler() = default;
     virtual bool HandleDefaultMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result) = 0;
 };
@@ -141,14 +169,25 @@ BOOL GetAppliedSizeLimits(HWND window, MINMAXINFO &limits);
 enum WindowLongIndex : int { GWL_WNDPROC = -4, GWL_STYLE = -16, GWL_EXSTYLE = -20, GWL_USERDATA = -21 };
 
 enum WindowStyle : std::uint32_t {
-    WS_OVERLAPPED = 0x00000000, WS_POPUP = 0x80000000, WS_CHILD = 0x40000000,
-    WS_VISIBLE = 0x10000000, WS_DISABLED = 0x08000000, WS_BORDER = 0x00800000,
-    WS_DLGFRAME = 0x00400000, WS_CAPTION = 0x00C00000, WS_SYSMENU = 0x00080000,
-    WS_THICKFRAME = 0x00040000, WS_MINIMIZEBOX = 0x00020000, WS_MAXIMIZEBOX = 0x00010000
+    WS_OVERLAPPED = 0x00000000,
+    WS_POPUP = 0x80000000,
+    WS_CHILD = 0x40000000,
+    WS_VISIBLE = 0x10000000,
+    WS_DISABLED = 0x08000000,
+    WS_BORDER = 0x00800000,
+    WS_DLGFRAME = 0x00400000,
+    WS_CAPTION = 0x00C00000,
+    WS_SYSMENU = 0x00080000,
+    WS_THICKFRAME = 0x00040000,
+    WS_MINIMIZEBOX = 0x00020000,
+    WS_MAXIMIZEBOX = 0x00010000
 };
 enum WindowExStyle : std::uint32_t {
-    WS_EX_TOPMOST = 0x00000008, WS_EX_TRANSPARENT = 0x00000020, WS_EX_TOOLWINDOW = 0x00000080,
-    WS_EX_APPWINDOW = 0x00040000, WS_EX_LAYERED = 0x00080000
+    WS_EX_TOPMOST = 0x00000008,
+    WS_EX_TRANSPARENT = 0x00000020,
+    WS_EX_TOOLWINDOW = 0x00000080,
+    WS_EX_APPWINDOW = 0x00040000,
+    WS_EX_LAYERED = 0x00080000
 };
 
 // GWL_WNDPROC: the procedure as a number (reinterpret_cast of the WNDPROC); GWL_USERDATA: a value
@@ -176,8 +215,12 @@ inline const HWND HWND_BOTTOM{1};
 inline const HWND HWND_TOPMOST{-1};
 inline const HWND HWND_NOTOPMOST{-2};
 enum SetWindowPosFlag : UINT {
-    SWP_NOSIZE = 0x1, SWP_NOMOVE = 0x2, SWP_NOZORDER = 0x4, SWP_NOACTIVATE = 0x10,
-    SWP_SHOWWINDOW = 0x40, SWP_HIDEWINDOW = 0x80
+    SWP_NOSIZE = 0x1,
+    SWP_NOMOVE = 0x2,
+    SWP_NOZORDER = 0x4,
+    SWP_NOACTIVATE = 0x10,
+    SWP_SHOWWINDOW = 0x40,
+    SWP_HIDEWINDOW = 0x80
 };
 // Moves, sizes and restacks a top-level window. HWND_TOPMOST / HWND_NOTOPMOST put it into or out
 // of the topmost band (Qt::WindowStaysOnTopHint, _NET_WM_STATE_ABOVE on X11); a visible window
@@ -192,7 +235,15 @@ BOOL GetClientRect(HWND window, RECT &rect);
 BOOL ClientToScreen(HWND window, POINT &point);
 BOOL ScreenToClient(HWND window, POINT &point);
 
-enum ShowCommand : int { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOWMINIMIZED = 2, SW_SHOWMAXIMIZED = 3, SW_SHOW = 5, SW_MINIMIZE = 6, SW_RESTORE = 9 };
+enum ShowCommand : int {
+    SW_HIDE = 0,
+    SW_SHOWNORMAL = 1,
+    SW_SHOWMINIMIZED = 2,
+    SW_SHOWMAXIMIZED = 3,
+    SW_SHOW = 5,
+    SW_MINIMIZE = 6,
+    SW_RESTORE = 9
+};
 BOOL ShowWindow(HWND window, int command); // returns whether it was visible before
 BOOL IsWindowVisible(HWND window);
 BOOL IsIconic(HWND window);

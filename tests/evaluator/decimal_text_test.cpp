@@ -30,7 +30,9 @@ std::string Utf8(const S &s) {
     return out;
 }
 
-S Repeat(char16_t c, std::size_t n) { return S(n, c); }
+S Repeat(char16_t c, std::size_t n) {
+    return S(n, c);
+}
 
 // ---- The literal algorithms, one character at a time, as the calculator describes them ----
 namespace literal {
@@ -44,8 +46,12 @@ S Trim(const S &t) {
     return t.substr(b, e - b);
 }
 
-int Digit(char16_t c) { return c >= u'0' && c <= u'9' ? c - u'0' : 0; }
-char16_t Char(int d) { return static_cast<char16_t>(u'0' + d); }
+int Digit(char16_t c) {
+    return c >= u'0' && c <= u'9' ? c - u'0' : 0;
+}
+char16_t Char(int d) {
+    return static_cast<char16_t>(u'0' + d);
+}
 
 S TrimZeros(S t) {
     if (t.find(u'.') != S::npos) {
@@ -362,8 +368,8 @@ INSTANTIATE_TEST_SUITE_P(Decimal, SubtractTable,
                                          Case{u"3", u"-5", u"8"}, Case{u"", u"", u"0"},
                                          Case{u"", u"2", u"-2"}, Case{u"-0", u"5", u"-5"},
                                          Case{u"-0", u"0", u"-0"}, Case{u"-0", u"-0", u"0"},
-                                         Case{u"1000", u"0.001", u"999.999"},
-                                         Case{u"0.3", u"0.1", u"0.2"}, Case{u"10", u"9.99", u"0.01"},
+                                         Case{u"1000", u"0.001", u"999.999"}, Case{u"0.3", u"0.1", u"0.2"},
+                                         Case{u"10", u"9.99", u"0.01"},
                                          Case{u"100000000000000000000", u"1", u"99999999999999999999"}));
 
 class MultiplyTable : public testing::TestWithParam<Case> {};
@@ -374,10 +380,10 @@ TEST_P(MultiplyTable, Product) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Decimal, MultiplyTable,
-    testing::Values(Case{u"0.01", u"0.02", u"0.0002"}, Case{u"-2", u"-3", u"6"},
-                    Case{u"-2", u"0", u"-0"}, Case{u"0", u"-2", u"-0"}, Case{u"-2", u"3", u"-6"},
-                    Case{u"", u"5", u"0"}, Case{u"2.5", u"4", u"10"}, Case{u"0.5", u"0.5", u"0.25"},
-                    Case{u"1.1", u"1.1", u"1.21"}, Case{u"0.0", u"5", u"0"},
+    testing::Values(Case{u"0.01", u"0.02", u"0.0002"}, Case{u"-2", u"-3", u"6"}, Case{u"-2", u"0", u"-0"},
+                    Case{u"0", u"-2", u"-0"}, Case{u"-2", u"3", u"-6"}, Case{u"", u"5", u"0"},
+                    Case{u"2.5", u"4", u"10"}, Case{u"0.5", u"0.5", u"0.25"}, Case{u"1.1", u"1.1", u"1.21"},
+                    Case{u"0.0", u"5", u"0"},
                     Case{u"123456789012345678901234567890", u"123456789012345678901234567890",
                          u"15241578753238836750495351562536198787501905199875019052100"},
                     Case{u"999999999999999999999999999999", u"999999999999999999999999999999",
@@ -389,19 +395,16 @@ TEST_P(DivideTable, Quotient) {
     const Case &c = GetParam();
     EXPECT_EQ(Utf8(计算::DivideDecimal(c.a, c.b)), Utf8(c.expected));
 }
-INSTANTIATE_TEST_SUITE_P(Decimal, DivideTable,
-                         testing::Values(Case{u"1", u"8", u"0.125"}, Case{u"100", u"5", u"20"},
-                                         Case{u"1.234", u"0.5", u"2.468"}, Case{u"-6", u"3", u"-2"},
-                                         Case{u"6", u"-3", u"-2"}, Case{u"-6", u"-3", u"2"},
-                                         Case{u"0", u"0", u"0"}, Case{u"0", u"", u"0"},
-                                         Case{u"5", u"0.0", u"错误：除数不能为零"},
-                                         Case{u"5", u"", u"错误：除数不能为零"},
-                                         Case{u"5", u"00", u"错误：除数不能为零"},
-                                         Case{u"5", u"-0", u"错误：除数不能为零"},
-                                         Case{u"0.0", u"5", u"0"}, Case{u"-0", u"5", u"-0"},
-                                         Case{u"1", u"0.001", u"1000"}, Case{u"0.001", u"1000", u"0.000001"},
-                                         Case{u".5", u"2", u"0.25"}, Case{u"10", u"4", u"2.5"},
-                                         Case{u"5.", u"2", u"2.5"}, Case{u"7", u"7", u"1"}));
+INSTANTIATE_TEST_SUITE_P(
+    Decimal, DivideTable,
+    testing::Values(Case{u"1", u"8", u"0.125"}, Case{u"100", u"5", u"20"}, Case{u"1.234", u"0.5", u"2.468"},
+                    Case{u"-6", u"3", u"-2"}, Case{u"6", u"-3", u"-2"}, Case{u"-6", u"-3", u"2"},
+                    Case{u"0", u"0", u"0"}, Case{u"0", u"", u"0"}, Case{u"5", u"0.0", u"错误：除数不能为零"},
+                    Case{u"5", u"", u"错误：除数不能为零"}, Case{u"5", u"00", u"错误：除数不能为零"},
+                    Case{u"5", u"-0", u"错误：除数不能为零"}, Case{u"0.0", u"5", u"0"},
+                    Case{u"-0", u"5", u"-0"}, Case{u"1", u"0.001", u"1000"},
+                    Case{u"0.001", u"1000", u"0.000001"}, Case{u".5", u"2", u"0.25"},
+                    Case{u"10", u"4", u"2.5"}, Case{u"5.", u"2", u"2.5"}, Case{u"7", u"7", u"1"}));
 
 TEST(DivideDecimal, InexactQuotientRunsTo203PlacesWithOneUnitAdded) {
     EXPECT_EQ(Utf8(计算::DivideDecimal(u"2", u"3")), Utf8(u"0." + Repeat(u'6', 202) + u"7"));
@@ -453,19 +456,16 @@ TEST_P(PowerTable, Value) {
     const Case &c = GetParam();
     EXPECT_EQ(Utf8(计算::PowerValue(c.a, c.b)), Utf8(c.expected));
 }
-INSTANTIATE_TEST_SUITE_P(Decimal, PowerTable,
-                         testing::Values(Case{u"2", u"0.5", u"1.4142135623731"}, Case{u"10", u"15", u"1E+15"},
-                                         Case{u"10", u"14", u"100000000000000"}, Case{u"2", u"-3", u"0.125"},
-                                         Case{u"2", u"100", u"1.26765060022823E+30"},
-                                         Case{u"2", u"-20", u"9.5367431640625E-07"},
-                                         Case{u"-2", u"2", u"4"}, Case{u"-2", u"3", u"-8"},
-                                         Case{u"0", u"0", u"1"}, Case{u"10", u"-4", u"0.0001"},
-                                         Case{u"10", u"-5", u"1E-05"}, Case{u"10", u"-400", u"0"},
-                                         Case{u"0", u"-1", u"错误：除数为零"},
-                                         Case{u"10", u"400", u"错误：溢出"},
-                                         Case{u"-8", u"0.5", u"错误：无效的过程调用或参数"},
-                                         Case{u"", u"2", u"错误：类型不匹配"},
-                                         Case{u"1.2.3", u"2", u"错误：类型不匹配"}));
+INSTANTIATE_TEST_SUITE_P(
+    Decimal, PowerTable,
+    testing::Values(Case{u"2", u"0.5", u"1.4142135623731"}, Case{u"10", u"15", u"1E+15"},
+                    Case{u"10", u"14", u"100000000000000"}, Case{u"2", u"-3", u"0.125"},
+                    Case{u"2", u"100", u"1.26765060022823E+30"}, Case{u"2", u"-20", u"9.5367431640625E-07"},
+                    Case{u"-2", u"2", u"4"}, Case{u"-2", u"3", u"-8"}, Case{u"0", u"0", u"1"},
+                    Case{u"10", u"-4", u"0.0001"}, Case{u"10", u"-5", u"1E-05"}, Case{u"10", u"-400", u"0"},
+                    Case{u"0", u"-1", u"错误：除数为零"}, Case{u"10", u"400", u"错误：溢出"},
+                    Case{u"-8", u"0.5", u"错误：无效的过程调用或参数"}, Case{u"", u"2", u"错误：类型不匹配"},
+                    Case{u"1.2.3", u"2", u"错误：类型不匹配"}));
 
 TEST(DecimalText, MoreThanOnePointEndsTheNumberAtTheSecond) {
     EXPECT_EQ(Utf8(计算::AddDecimal(u"1.2.3", u"1")), "2.2");
@@ -566,7 +566,8 @@ TEST(DecimalText, AddAndSubtractMatchTheDigitByDigitAlgorithm) {
     Generator g(1);
     for (int i = 0; i < 4000; ++i) {
         S a = g.Number(i < 3000 ? 12 : 60), b = g.Number(i < 3000 ? 12 : 60);
-        ASSERT_EQ(Utf8(计算::AddDecimal(a, b)), Utf8(Expected(literal::Add(a, b)))) << Utf8(a) << " + " << Utf8(b);
+        ASSERT_EQ(Utf8(计算::AddDecimal(a, b)), Utf8(Expected(literal::Add(a, b))))
+            << Utf8(a) << " + " << Utf8(b);
         ASSERT_EQ(Utf8(计算::SubtractDecimal(a, b)), Utf8(Expected(literal::Subtract(a, b))))
             << Utf8(a) << " - " << Utf8(b);
     }
@@ -585,7 +586,8 @@ TEST(DecimalText, DivideMatchesTheLongDivision) {
     Generator g(3);
     for (int i = 0; i < 1500; ++i) {
         S a = g.Number(i < 1200 ? 10 : 45, false), b = g.Number(i < 1000 ? 4 : 40);
-        ASSERT_EQ(Utf8(计算::DivideDecimal(a, b)), Utf8(Expected(literal::Divide(a, b)))) << Utf8(a) << " / " << Utf8(b);
+        ASSERT_EQ(Utf8(计算::DivideDecimal(a, b)), Utf8(Expected(literal::Divide(a, b))))
+            << Utf8(a) << " / " << Utf8(b);
     }
 }
 

@@ -21,22 +21,27 @@ struct Row {
     const char16_t *result;
 };
 
-void PrintTo(const Row &r, std::ostream *os) { *os << ToUtf8(r.name) << ToUtf8(r.argument); }
+void PrintTo(const Row &r, std::ostream *os) {
+    *os << ToUtf8(r.name) << ToUtf8(r.argument);
+}
 
 std::u16string Evaluate(const Row &r) {
     return 计算::ScalarResultText(计算::ScalarFunction(r.name, platform::text::Val(r.argument)));
 }
 
 class ScalarTable : public testing::TestWithParam<Row> {};
-TEST_P(ScalarTable, ResultText) { EXPECT_EQ(ToUtf8(Evaluate(GetParam())), ToUtf8(GetParam().result)); }
+TEST_P(ScalarTable, ResultText) {
+    EXPECT_EQ(ToUtf8(Evaluate(GetParam())), ToUtf8(GetParam().result));
+}
 INSTANTIATE_TEST_SUITE_P(
     Functions, ScalarTable,
     testing::Values(Row{u"SIN", u"30", u"0.5"}, Row{u"SIN", u"", u"0"}, Row{u"SIN", u"90", u"1"},
                     Row{u"SIN", u"180", u"0.00000000000000323108914886517"},
-                    Row{u"COS", u"60", u"0.500000000000001"}, Row{u"COS", u"0", u"1"}, Row{u"TAN", u"45", u"0.999999999999998"},
-                    Row{u"TAN", u"90", u"618986325617924"}, Row{u"ATN", u"1", u"45"},
-                    Row{u"ATN", u"-1", u"-45"}, Row{u"LOG", u"1", u"0"}, Row{u"LOG", u"10", u"2.30258509299405"},
-                    Row{u"ABS", u"-5", u"5"}, Row{u"ABS", u"2.5", u"2.5"}, Row{u"EXP", u"0", u"1"},
+                    Row{u"COS", u"60", u"0.500000000000001"}, Row{u"COS", u"0", u"1"},
+                    Row{u"TAN", u"45", u"0.999999999999998"}, Row{u"TAN", u"90", u"618986325617924"},
+                    Row{u"ATN", u"1", u"45"}, Row{u"ATN", u"-1", u"-45"}, Row{u"LOG", u"1", u"0"},
+                    Row{u"LOG", u"10", u"2.30258509299405"}, Row{u"ABS", u"-5", u"5"},
+                    Row{u"ABS", u"2.5", u"2.5"}, Row{u"EXP", u"0", u"1"},
                     Row{u"EXP", u"1", u"2.71828182845905"}, Row{u"EXP", u"50", u"5184705528587070000000"},
                     Row{u"EXP", u"-20", u"0.00000000206115362243856"}, Row{u"FIX", u"-2.5", u"-2"},
                     Row{u"FIX", u"2.9", u"2"}, Row{u"FIX", u"-0.5", u"0"}, Row{u"INT", u"-2.5", u"-3"},
@@ -69,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(Functions, ScalarFailures,
                                          FailureRow{u"XYZ", 1, u"无效的过程调用或参数"}));
 
 TEST(ScalarFunction, ExpJustBelowTheDoubleLimitIsNoFailure) {
-    EXPECT_EQ(ToUtf8(platform::text::DoubleToText(计算::ScalarFunction(u"EXP", 709))), "8.21840746155497E+307");
+    EXPECT_EQ(ToUtf8(platform::text::DoubleToText(计算::ScalarFunction(u"EXP", 709))),
+              "8.21840746155497E+307");
 }
 
 TEST(ScalarFunction, DegreesUseTheFifteenDigitPi) {
@@ -82,14 +88,13 @@ class ExpandTable : public testing::TestWithParam<std::pair<const char16_t *, co
 TEST_P(ExpandTable, PlainDigits) {
     EXPECT_EQ(ToUtf8(计算::ExpandExponentForm(GetParam().first)), ToUtf8(GetParam().second));
 }
-INSTANTIATE_TEST_SUITE_P(Functions, ExpandTable,
-                         testing::Values(std::pair{u"-1.5E-07", u"-0.00000015"},
-                                         std::pair{u"1E+15", u"1000000000000000"},
-                                         std::pair{u"5.18470552858707E+21", u"5184705528587070000000"},
-                                         std::pair{u"2.06115362243856E-09", u"0.00000000206115362243856"},
-                                         std::pair{u"1E-05", u"0.00001"}, std::pair{u"-2E+16", u"-20000000000000000"},
-                                         std::pair{u"1.23456789012345E+15", u"1234567890123450"},
-                                         std::pair{u"0.5", u"0.5"}, std::pair{u"", u""},
-                                         std::pair{u"123", u"123"}));
+INSTANTIATE_TEST_SUITE_P(
+    Functions, ExpandTable,
+    testing::Values(std::pair{u"-1.5E-07", u"-0.00000015"}, std::pair{u"1E+15", u"1000000000000000"},
+                    std::pair{u"5.18470552858707E+21", u"5184705528587070000000"},
+                    std::pair{u"2.06115362243856E-09", u"0.00000000206115362243856"},
+                    std::pair{u"1E-05", u"0.00001"}, std::pair{u"-2E+16", u"-20000000000000000"},
+                    std::pair{u"1.23456789012345E+15", u"1234567890123450"}, std::pair{u"0.5", u"0.5"},
+                    std::pair{u"", u""}, std::pair{u"123", u"123"}));
 
 } // namespace

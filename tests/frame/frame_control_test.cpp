@@ -22,7 +22,8 @@ int CountColour(const gdi::HDC dc, int x0, int y0, int x1, int y1, gdi::COLORREF
     int n = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
-            if (gdi::GetPixel(dc, x, y) == colour) ++n;
+            if (gdi::GetPixel(dc, x, y) == colour)
+                ++n;
     return n;
 }
 
@@ -132,7 +133,7 @@ TEST_F(FrameLoad, SaveWritesSixteenKeysAndTheSetterMarks) {
 // Painting on a solid background
 
 class FramePaint : public FrameFixture {
-protected:
+  protected:
     void SetUp() override {
         FrameFixture::SetUp();
         WriteIni(u"背景", kGrey);
@@ -146,7 +147,8 @@ protected:
         for (int y = 0; y < 19; ++y)
             for (int x = 0; x < width; ++x) {
                 QRgb p = img->pixel(column + x, row + 19 + y);
-                if (p == qRgb(255, 0, 255)) continue;
+                if (p == qRgb(255, 0, 255))
+                    continue;
                 ASSERT_EQ(Pixel(hostX + x, 1 + y), gdi::RGB(qRed(p), qGreen(p), qBlue(p)))
                     << "column " << column << " at " << x << "," << y;
                 ++matched;
@@ -210,7 +212,7 @@ TEST_F(FramePaint, TitleTipsTextAndSeparators) {
     MakeHost(400, 300);
     gdi::HDC dc = host_->hDC();
     const gdi::COLORREF black = gdi::RGB(0, 0, 0);
-    EXPECT_GT(CountColour(dc, 8, 8, 80, 22, black), 20);        // the title at x = 8 (no icon)
+    EXPECT_GT(CountColour(dc, 8, 8, 80, 22, black), 20);             // the title at x = 8 (no icon)
     EXPECT_GT(CountColour(dc, 8, 300 - 18, 90, 300 - 4, black), 20); // 提示栏内容
     frame_->提示栏(u"");
     EXPECT_EQ(CountColour(dc, 8, 300 - 18, 90, 300 - 4, black), 0);
@@ -223,7 +225,8 @@ TEST_F(FramePaint, TitleTipsTextAndSeparators) {
     int lighter = 0;
     for (int y = 300 - 12; y < 300 - 4; ++y)
         for (int x = 400 - 12; x < 400 - 3; ++x)
-            if (R(Pixel(x, y)) > 180) ++lighter;
+            if (R(Pixel(x, y)) > 180)
+                ++lighter;
     EXPECT_GT(lighter, 5);
     // corners and border are darker than the background
     EXPECT_LT(R(Pixel(0, 100)), 110);
@@ -248,8 +251,8 @@ TEST_F(FramePaint, CornersAreWholeUnderTheFinalBlend) {
                 EXPECT_NE(s, qRgb(255, 0, 255)) << "no key colour in a corner";
                 gdi::COLORREF back = gdi::GetPixel(frame_->BackgroundBuffer().hDC, c.hostX + x, c.hostY + y);
                 gdi::COLORREF got = Pixel(c.hostX + x, c.hostY + y);
-                SCOPED_TRACE(testing::Message() << "corner at " << c.hostX << "," << c.hostY << " pixel " << x
-                                                << "," << y);
+                SCOPED_TRACE(testing::Message()
+                             << "corner at " << c.hostX << "," << c.hostY << " pixel " << x << "," << y);
                 EXPECT_NEAR(R(got), 0.7 * qRed(s) + 0.3 * R(back), 2);
                 EXPECT_NEAR(G(got), 0.7 * qGreen(s) + 0.3 * G(back), 2);
                 EXPECT_NEAR(B(got), 0.7 * qBlue(s) + 0.3 * B(back), 2);
@@ -325,10 +328,12 @@ TEST_F(FrameBackground, SolidRedPlainAndDesktopColour) {
     // the plain background with a system back colour: button face, caption band
     host_->SetBackColor(0x8000000F);
     frame_->背景(u"");
-    EXPECT_EQ(gdi::GetPixel(frame_->BackgroundBuffer().hDC, 100, 100), user::GetSysColor(user::COLOR_BTNFACE));
+    EXPECT_EQ(gdi::GetPixel(frame_->BackgroundBuffer().hDC, 100, 100),
+              user::GetSysColor(user::COLOR_BTNFACE));
     // a missing picture gives the desktop colour
     frame_->背景(u"missing.jpg");
-    EXPECT_EQ(gdi::GetPixel(frame_->BackgroundBuffer().hDC, 100, 100), user::GetSysColor(user::COLOR_BACKGROUND));
+    EXPECT_EQ(gdi::GetPixel(frame_->BackgroundBuffer().hDC, 100, 100),
+              user::GetSysColor(user::COLOR_BACKGROUND));
     EXPECT_EQ(ReadIni(u"背景"), u"missing.jpg");
 }
 
@@ -340,9 +345,11 @@ TEST_F(FrameBackground, UnreadablePictureIsTakenAsMissing) {
     bad.close();
     WriteIni(u"背景", u"bad.jpg");
     MakeHost(400, 300);
-    EXPECT_EQ(gdi::GetPixel(frame_->BackgroundBuffer().hDC, 100, 100), user::GetSysColor(user::COLOR_BACKGROUND));
+    EXPECT_EQ(gdi::GetPixel(frame_->BackgroundBuffer().hDC, 100, 100),
+              user::GetSysColor(user::COLOR_BACKGROUND));
     // and the caption tint is there
-    EXPECT_NE(gdi::GetPixel(frame_->BackgroundBuffer().hDC, 100, 10), user::GetSysColor(user::COLOR_BACKGROUND));
+    EXPECT_NE(gdi::GetPixel(frame_->BackgroundBuffer().hDC, 100, 10),
+              user::GetSysColor(user::COLOR_BACKGROUND));
 }
 
 TEST_F(FrameBackground, SmallPicturesTileLargeOnesStretch) {
@@ -352,7 +359,8 @@ TEST_F(FrameBackground, SmallPicturesTileLargeOnesStretch) {
     WriteIni(u"背景", u"tile.bmp"); // names in the skin folder match without regard to case
     MakeHost(450, 300);
     gdi::HDC bb = frame_->BackgroundBuffer().hDC;
-    for (int x : {0, 200, 400}) EXPECT_EQ(gdi::GetPixel(bb, x, 50), gdi::RGB(250, 250, 0)) << x;
+    for (int x : {0, 200, 400})
+        EXPECT_EQ(gdi::GetPixel(bb, x, 50), gdi::RGB(250, 250, 0)) << x;
     EXPECT_EQ(gdi::GetPixel(bb, 0, 150), gdi::RGB(250, 250, 0));
     EXPECT_EQ(gdi::GetPixel(bb, 100, 150), gdi::RGB(0, 0, 200));
     // 300 wide: stretched over the whole window
@@ -367,13 +375,15 @@ TEST_F(FrameBackground, SmallPicturesTileLargeOnesStretch) {
 TEST_F(FrameBackground, WallpaperFromTheRegistry) {
     SavePicture("wall.bmp", Solid(40, 40, qRgb(10, 200, 30)));
     std::string file = platform::text::ToUtf8(U16(PicturePath("wall.bmp")));
-    auto previous = platform::registry::SetWallpaperSource([file] { return std::optional<std::string>(file); });
+    auto previous =
+        platform::registry::SetWallpaperSource([file] { return std::optional<std::string>(file); });
     WriteIni(u"背景", u"桌面墙纸");
     MakeHost(400, 300);
     EXPECT_EQ(gdi::GetPixel(frame_->BackgroundBuffer().hDC, 100, 100), gdi::RGB(10, 200, 30));
     platform::registry::SetWallpaperSource([] { return std::optional<std::string>(); });
     frame_->背景(u"桌面墙纸");
-    EXPECT_EQ(gdi::GetPixel(frame_->BackgroundBuffer().hDC, 100, 100), user::GetSysColor(user::COLOR_BACKGROUND));
+    EXPECT_EQ(gdi::GetPixel(frame_->BackgroundBuffer().hDC, 100, 100),
+              user::GetSysColor(user::COLOR_BACKGROUND));
     platform::registry::SetWallpaperSource(previous);
 }
 
@@ -381,7 +391,7 @@ TEST_F(FrameBackground, WallpaperFromTheRegistry) {
 // Caption buttons, events, region, resize
 
 class FrameMouse : public FrameFixture {
-protected:
+  protected:
     void SetUp() override {
         FrameFixture::SetUp();
         WriteIni(u"背景", kGrey);
@@ -462,8 +472,8 @@ TEST_F(FrameMouse, SizingPointers) {
     struct Case {
         float x, y;
         int pointer;
-    } cases[] = {{2, 2, 8}, {390, 290, 8}, {398, 2, 6}, {2, 298, 6}, {200, 1, 7}, {200, 299, 7}, {1, 150, 9},
-                 {399, 150, 9}, {200, 150, 0}};
+    } cases[] = {{2, 2, 8},     {390, 290, 8}, {398, 2, 6},   {2, 298, 6},  {200, 1, 7},
+                 {200, 299, 7}, {1, 150, 9},   {399, 150, 9}, {200, 150, 0}};
     for (const Case &c : cases) {
         Move(c.x, c.y);
         EXPECT_EQ(host_->MousePointer(), c.pointer) << c.x << "," << c.y;
@@ -562,7 +572,7 @@ TEST_F(FrameMouse, IconPressIsTheAboutBoxSeam) {
 // Toolbar
 
 class FrameToolbarControl : public FrameFixture {
-protected:
+  protected:
     void SetUp() override {
         FrameFixture::SetUp();
         WriteIni(u"背景", kGrey);
@@ -577,7 +587,7 @@ TEST_F(FrameToolbarControl, HoverClickAndDisabledItems) {
     std::vector<int> moves, clicks;
     frame_->on工具栏移动 = [&](std::int32_t b) { moves.push_back(b); };
     frame_->on工具栏单击 = [&](std::int32_t b) { clicks.push_back(b); };
-    Move(28, 35);  // item 1
+    Move(28, 35); // item 1
     Move(27, 36);
     Move(60, 35);  // item 3
     Move(100, 35); // item 4
@@ -636,7 +646,8 @@ TEST_F(FrameToolbarControl, PressWithoutMoveClicksTheItemUnderThePointer) {
 TEST_F(FrameToolbarControl, BalloonTipsForButtonsIconAndItems) {
     const std::u16string &tips = services::气泡提示::TipRegistry();
     std::u16string hwnd;
-    for (char c : std::to_string(host_->hWnd().id)) hwnd += static_cast<char16_t>(c);
+    for (char c : std::to_string(host_->hWnd().id))
+        hwnd += static_cast<char16_t>(c);
     auto has = [&](std::u16string_view rect) {
         return tips.find(u"[" + std::u16string(rect) + u"," + hwnd + u",") != std::u16string::npos;
     };
@@ -647,7 +658,8 @@ TEST_F(FrameToolbarControl, BalloonTipsForButtonsIconAndItems) {
     EXPECT_TRUE(has(u"4;25;27;45"));    // toolbar item 1
     EXPECT_TRUE(has(u"381;25;427;45")); // toolbar item 11
     std::size_t records = 0;
-    for (char16_t ch : tips) records += ch == u'[';
+    for (char16_t ch : tips)
+        records += ch == u'[';
     EXPECT_EQ(records, 1u + 5u + 1u + 11u); // every earlier tip was removed first
 }
 
@@ -663,7 +675,9 @@ TEST_F(FrameToolbarControl, ItemMembersRewriteTheText) {
     frame_->工具列总数(3);
     EXPECT_EQ(frame_->工具列ID(), 3);
     EXPECT_EQ(frame_->工具列配置().size(),
-              std::u16string(u"1,23,1,0,0,打开文件到编辑器中|26,23,1,0,0,保存编辑器内容到文件|50,43,1,0,0,清空编辑区").size());
+              std::u16string(
+                  u"1,23,1,0,0,打开文件到编辑器中|26,23,1,0,0,保存编辑器内容到文件|50,43,1,0,0,清空编辑区")
+                  .size());
     frame_->工具列ID(0);
     EXPECT_EQ(frame_->工具栏宽度(), 0);
     EXPECT_EQ(frame_->工具栏说明(), u"");
@@ -688,13 +702,15 @@ TEST_F(FrameToolbarControl, PictureRowsDrawnAndHidden) {
     int differing = 0;
     for (int y = 28; y < 46; ++y)
         for (int x = 7; x < 30; ++x)
-            if (Pixel(x, y) != kGreyRef) ++differing;
+            if (Pixel(x, y) != kGreyRef)
+                ++differing;
     EXPECT_GT(differing, 30);
     frame_->显示工具栏(false);
     differing = 0;
     for (int y = 28; y < 46; ++y)
         for (int x = 7; x < 30; ++x)
-            if (Pixel(x, y) != kGreyRef) ++differing;
+            if (Pixel(x, y) != kGreyRef)
+                ++differing;
     EXPECT_EQ(differing, 0);
     // clicks in the zone still reach the items
     int clicks = 0;
@@ -721,17 +737,21 @@ TEST_F(FrameToolbarControl, PictureRowsOutlinedAndCovered) {
         int drawn = 0, dark = 0, uncovered = 0, unringed = 0;
         for (int y = 0; y < 18; ++y)
             for (int x = start; x < end; ++x) {
-                if (at(x, y) == key) continue;
+                if (at(x, y) == key)
+                    continue;
                 ++drawn;
-                if (qGray(at(x, y)) < 160) ++dark;
-                if (at(x, 36 + y) == key) ++uncovered;
+                if (qGray(at(x, y)) < 160)
+                    ++dark;
+                if (at(x, 36 + y) == key)
+                    ++uncovered;
                 bool edge = false;
                 for (int dy = -1; dy <= 1; ++dy)
                     for (int dx = -1; dx <= 1; ++dx) {
                         const int nx = x + dx, ny = y + dy;
                         edge |= nx >= start && nx < end && ny >= 0 && ny < 18 && at(nx, ny) == key;
                     }
-                if (edge && qGray(at(x, y)) < 200) ++unringed;
+                if (edge && qGray(at(x, y)) < 200)
+                    ++unringed;
             }
         EXPECT_EQ(uncovered, 0) << "item " << id;
         EXPECT_EQ(unringed, 0) << "item " << id;

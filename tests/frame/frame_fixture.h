@@ -22,10 +22,12 @@ namespace frame_test {
 namespace gdi = platform::gdi;
 namespace forms = platform::forms;
 
-inline std::u16string U16(const QString &s) { return s.toStdU16String(); }
+inline std::u16string U16(const QString &s) {
+    return s.toStdU16String();
+}
 
 class FrameFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         folder_ = U16(dir_.path()) + u"/";
@@ -105,9 +107,15 @@ protected:
     frame::窗口 *frame_ = nullptr; // owned by the host
 };
 
-inline int R(gdi::COLORREF c) { return gdi::GetRValue(c); }
-inline int G(gdi::COLORREF c) { return gdi::GetGValue(c); }
-inline int B(gdi::COLORREF c) { return gdi::GetBValue(c); }
+inline int R(gdi::COLORREF c) {
+    return gdi::GetRValue(c);
+}
+inline int G(gdi::COLORREF c) {
+    return gdi::GetGValue(c);
+}
+inline int B(gdi::COLORREF c) {
+    return gdi::GetBValue(c);
+}
 
 inline QImage Solid(int w, int h, QRgb colour) {
     QImage img(w, h, QImage::Format_RGB32);

@@ -80,20 +80,17 @@ TEST(FrameResize, EdgeCodesInPriorityOrder) {
         double X, Y;
         int32_t edge, pointer;
     } cases[] = {
-        {290, 190, 1, 8}, // grip corner
-        {281, 181, 1, 8},
-        {280, 190, 0, 0}, // X = W-20 is not in the grip
-        {2, 2, 2, 8},     // top-left
-        {4.9, 4.9, 2, 8},
-        {2, 197, 3, 6},   // bottom-left
-        {297, 2, 4, 6},   // top-right
-        {150, 2, 5, 7},   // top
-        {150, 198, 6, 7}, // bottom (X < W-20)
-        {1, 100, 7, 9},   // left
-        {298, 100, 8, 9}, // right
-        {150, 100, 0, 0},
-        {3, 100, 0, 0},   // X < 3 is strict
-        {150, 3, 0, 0},   // Y = 3 is no top edge
+        {290, 190, 1, 8},                   // grip corner
+        {281, 181, 1, 8}, {280, 190, 0, 0}, // X = W-20 is not in the grip
+        {2, 2, 2, 8},                       // top-left
+        {4.9, 4.9, 2, 8}, {2, 197, 3, 6},   // bottom-left
+        {297, 2, 4, 6},                     // top-right
+        {150, 2, 5, 7},                     // top
+        {150, 198, 6, 7},                   // bottom (X < W-20)
+        {1, 100, 7, 9},                     // left
+        {298, 100, 8, 9},                   // right
+        {150, 100, 0, 0}, {3, 100, 0, 0},   // X < 3 is strict
+        {150, 3, 0, 0},                     // Y = 3 is no top edge
     };
     for (const Case &c : cases) {
         EXPECT_EQ(ResizeEdgeAt(W, H, c.X, c.Y), c.edge) << c.X << "," << c.Y;
@@ -108,14 +105,10 @@ TEST(FrameResize, LiveStepFollowsThePointer) {
         double dx, dy;
         TwipRect expected;
     } cases[] = {
-        {1, 10, 20, {1500, 1500, 6150, 4800}},
-        {2, 10, 20, {1650, 1800, 5850, 4200}},
-        {3, 10, 20, {1650, 1500, 5850, 4800}},
-        {4, 10, 20, {1500, 1800, 6150, 4200}},
-        {5, 10, 20, {1500, 1800, 6000, 4200}},
-        {6, 10, 20, {1500, 1500, 6000, 4800}},
-        {7, 10, 20, {1650, 1500, 5850, 4500}},
-        {8, 10, 20, {1500, 1500, 6150, 4500}},
+        {1, 10, 20, {1500, 1500, 6150, 4800}}, {2, 10, 20, {1650, 1800, 5850, 4200}},
+        {3, 10, 20, {1650, 1500, 5850, 4800}}, {4, 10, 20, {1500, 1800, 6150, 4200}},
+        {5, 10, 20, {1500, 1800, 6000, 4200}}, {6, 10, 20, {1500, 1500, 6000, 4800}},
+        {7, 10, 20, {1650, 1500, 5850, 4500}}, {8, 10, 20, {1500, 1500, 6150, 4500}},
     };
     for (const Case &c : cases) {
         ResizeStep s = LiveResizeStep(c.code, cur, c.dx, c.dy, 15, 15, 100, 50);
@@ -223,20 +216,17 @@ TEST(FrameToolbar, ZoneAndItemHits) {
         bool inZone;
         int32_t item;
     } cases[] = {
-        {28, 35, true, 1},  // x = 24: 1 <= 24 <= 24
-        {29, 35, true, 0},  // x = 25: between items 1 and 2
-        {30, 35, true, 2},  // x = 26
-        {5, 35, true, 1},   // x = 1
-        {4, 35, true, 0},   // x = 0 (before item 1); X > 3 still in the zone
-        {3, 35, false, 0},
-        {60, 27, true, 0},   // in the zone, but y = 2 is not > 2
-        {60, 28, true, 3},   // y = 3
-        {60, 44, true, 3},   // y = 19 < R + 2
-        {60, 45, false, 0},  // Y = R + 27 is outside
-        {60, 24, false, 0},
-        {428, 35, true, 11}, // x = 424 = 378 + 46
-        {429, 35, true, 0},
-        {494, 35, false, 0}, // X < W - 6 strict
+        {28, 35, true, 1},                       // x = 24: 1 <= 24 <= 24
+        {29, 35, true, 0},                       // x = 25: between items 1 and 2
+        {30, 35, true, 2},                       // x = 26
+        {5, 35, true, 1},                        // x = 1
+        {4, 35, true, 0},                        // x = 0 (before item 1); X > 3 still in the zone
+        {3, 35, false, 0},  {60, 27, true, 0},   // in the zone, but y = 2 is not > 2
+        {60, 28, true, 3},                       // y = 3
+        {60, 44, true, 3},                       // y = 19 < R + 2
+        {60, 45, false, 0},                      // Y = R + 27 is outside
+        {60, 24, false, 0}, {428, 35, true, 11}, // x = 424 = 378 + 46
+        {429, 35, true, 0}, {494, 35, false, 0}, // X < W - 6 strict
     };
     for (const Case &c : cases) {
         EXPECT_EQ(InToolbarZone(W, R, c.X, c.Y), c.inZone) << c.X << "," << c.Y;
@@ -302,15 +292,11 @@ TEST(FrameChooser, PressAndHoverCells) {
         double X, Y;
         int32_t page, count, entry;
     } cases[] = {
-        {150, 80, 0, 30, 5},   // third cell of the second row: entry 5
-        {6, 33, 0, 30, 0},
-        {5, 40, 0, 30, -1},    // X > 5 strict
-        {211, 40, 0, 30, 2},
-        {212, 40, 0, 30, -1},
-        {150, 80, 0, 5, -1},   // beyond the last entry
-        {80, 40, 1, 30, 19},
-        {80, 329, 0, 30, 19},  // last drawn row
-        {80, 335, 0, 30, -1},  // below the seventh row: never drawn
+        {150, 80, 0, 30, 5},                      // third cell of the second row: entry 5
+        {6, 33, 0, 30, 0},    {5, 40, 0, 30, -1}, // X > 5 strict
+        {211, 40, 0, 30, 2},  {212, 40, 0, 30, -1}, {150, 80, 0, 5, -1}, // beyond the last entry
+        {80, 40, 1, 30, 19},  {80, 329, 0, 30, 19},                      // last drawn row
+        {80, 335, 0, 30, -1},                                            // below the seventh row: never drawn
         {80, 350, 0, 40, -1},
     };
     for (const Case &c : cases) {

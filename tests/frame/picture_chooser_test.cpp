@@ -11,7 +11,7 @@ using namespace frame_test;
 namespace {
 
 class FrameChooserPanel : public FrameFixture {
-protected:
+  protected:
     void SetUp() override {
         FrameFixture::SetUp();
         WriteIni(u"背景", u"纯色：8421504");
@@ -23,7 +23,8 @@ protected:
     }
     // n pictures named p00.bmp ... each of its own colour
     void MakePictures(int n) {
-        for (int i = 0; i < n; ++i) SavePicture(QString("p%1.bmp").arg(i, 2, 10, QChar('0')), Solid(40, 30, Colour(i)));
+        for (int i = 0; i < n; ++i)
+            SavePicture(QString("p%1.bmp").arg(i, 2, 10, QChar('0')), Solid(40, 30, Colour(i)));
     }
     static QRgb Colour(int i) { return qRgb(10 + 10 * i, 250 - 10 * i, (i * 37) % 256); }
     // the colour a thumbnail cell shows (its centre), on the panel's surface
@@ -155,8 +156,10 @@ TEST_F(FrameChooserPanel, HoverFrameAndDrag) {
     struct {
         float x, y;
         Qt::CursorShape shape;
-    } const pointers[] = {{130, 345, Qt::PointingHandCursor}, {180, 345, Qt::PointingHandCursor},
-                          {50, 345, Qt::ArrowCursor}, {150, 80, Qt::ArrowCursor}};
+    } const pointers[] = {{130, 345, Qt::PointingHandCursor},
+                          {180, 345, Qt::PointingHandCursor},
+                          {50, 345, Qt::ArrowCursor},
+                          {150, 80, Qt::ArrowCursor}};
     for (const auto &p : pointers) {
         frame_->ChooserMouseMove(0, p.x, p.y);
         EXPECT_EQ(frame_->cursor().shape(), p.shape) << p.x << "," << p.y;

@@ -42,12 +42,13 @@ void SendMouse(QWidget *w, QEvent::Type type, Qt::MouseButton button, Qt::MouseB
 }
 
 class KeyTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         box.resize(100, 50);
         box.KeyDown = [this](std::int16_t &code, std::int16_t &shift) {
             downs.push_back({code, shift});
-            if (code == consume) code = 0;
+            if (code == consume)
+                code = 0;
         };
         box.KeyUp = [this](std::int16_t &code, std::int16_t &) { ups.push_back(code); };
         box.KeyPress = [this](std::int16_t &ascii) { presses.push_back(ascii); };
@@ -68,7 +69,14 @@ protected:
 };
 
 TEST_F(KeyTest, KeyPressGivesAnsiCodes) {
-    struct Case { int key; Qt::KeyboardModifiers mods; QString text; std::int16_t down; std::int16_t shift; std::vector<std::int16_t> chars; };
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers mods;
+        QString text;
+        std::int16_t down;
+        std::int16_t shift;
+        std::vector<std::int16_t> chars;
+    };
     const Case cases[] = {
         {Qt::Key_A, Qt::NoModifier, "a", 65, 0, {97}},
         {Qt::Key_A, Qt::ShiftModifier, "A", 65, 1, {65}},
@@ -112,7 +120,8 @@ TEST_F(KeyTest, InputMethodCommitsArriveOneCharacterAtATime) {
     QInputMethodEvent e(QString(), {});
     e.setCommitString(QString::fromUtf8("中文a"));
     QApplication::sendEvent(&box, &e);
-    EXPECT_EQ(presses, (std::vector<std::int16_t>{platform::text::AnsiCode(u'中'), platform::text::AnsiCode(u'文'), 97}));
+    EXPECT_EQ(presses, (std::vector<std::int16_t>{platform::text::AnsiCode(u'中'),
+                                                  platform::text::AnsiCode(u'文'), 97}));
     EXPECT_LT(presses[0], 0);
 }
 
@@ -148,11 +157,21 @@ TEST_F(KeyTest, PostedKeyDownReachesTheForm) {
 TEST(MouseTest, ButtonsShiftAndPixelCoordinates) {
     f::PictureBox box;
     box.resize(200, 100);
-    struct Ev { char kind; std::int16_t button, shift; float x, y; };
+    struct Ev {
+        char kind;
+        std::int16_t button, shift;
+        float x, y;
+    };
     std::vector<Ev> events;
-    box.MouseDown = [&](std::int16_t &b, std::int16_t &s, float &x, float &y) { events.push_back({'d', b, s, x, y}); };
-    box.MouseMove = [&](std::int16_t &b, std::int16_t &s, float &x, float &y) { events.push_back({'m', b, s, x, y}); };
-    box.MouseUp = [&](std::int16_t &b, std::int16_t &s, float &x, float &y) { events.push_back({'u', b, s, x, y}); };
+    box.MouseDown = [&](std::int16_t &b, std::int16_t &s, float &x, float &y) {
+        events.push_back({'d', b, s, x, y});
+    };
+    box.MouseMove = [&](std::int16_t &b, std::int16_t &s, float &x, float &y) {
+        events.push_back({'m', b, s, x, y});
+    };
+    box.MouseUp = [&](std::int16_t &b, std::int16_t &s, float &x, float &y) {
+        events.push_back({'u', b, s, x, y});
+    };
     int clicks = 0, dbl = 0;
     box.Click = [&] { ++clicks; };
     box.DblClick = [&] { ++dbl; };
@@ -181,7 +200,8 @@ TEST(MouseTest, ButtonsShiftAndPixelCoordinates) {
     SendMouse(&box, QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, QPointF(5, 5));
     SendMouse(&box, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, QPointF(5, 5));
     std::string order;
-    for (const Ev &e : events) order += e.kind;
+    for (const Ev &e : events)
+        order += e.kind;
     EXPECT_EQ(order, "duu") << "the second press raises DblClick instead of MouseDown";
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(dbl, 1);
@@ -284,7 +304,10 @@ TEST(FormTest, LoadOnceUnloadWithCancelAndDeleteLater) {
 }
 
 TEST(FormTest, ResizeIsRaisedWhenFirstShown) {
-    struct Case { bool sizedInLoad; int resizesInLoad; };
+    struct Case {
+        bool sizedInLoad;
+        int resizesInLoad;
+    };
     for (const Case c : {Case{true, 1}, Case{false, 0}}) {
         f::Form form;
         int resizes = 0;
@@ -295,7 +318,8 @@ TEST(FormTest, ResizeIsRaisedWhenFirstShown) {
             visibleAtShowResize = form.isVisible();
         };
         form.Load = [&] {
-            if (c.sizedInLoad) form.Move(1500, 1500, 6150, 3000);
+            if (c.sizedInLoad)
+                form.Move(1500, 1500, 6150, 3000);
             atLoadEnd = resizes;
         };
         form.Show();
@@ -337,7 +361,8 @@ TEST(TimerTest, TicksWhileEnabledAndStopsAtIntervalZero) {
     EXPECT_TRUE(timer.Running());
     QElapsedTimer clock;
     clock.start();
-    while (ticks < 3 && clock.elapsed() < 5000) Wait(5);
+    while (ticks < 3 && clock.elapsed() < 5000)
+        Wait(5);
     EXPECT_GE(ticks, 3);
     timer.SetInterval(0);
     EXPECT_FALSE(timer.Running());
@@ -371,7 +396,8 @@ TEST(TimerTest, EnablingAnEnabledTimerKeepsItsCount) {
     EXPECT_TRUE(timer.Running());
     QElapsedTimer clock;
     clock.start();
-    while (order.size() < 2 && clock.elapsed() < 5000) Wait(5);
+    while (order.size() < 2 && clock.elapsed() < 5000)
+        Wait(5);
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
 
     // Disabled, then enabled: the count starts again.
@@ -380,7 +406,8 @@ TEST(TimerTest, EnablingAnEnabledTimerKeepsItsCount) {
     timer.SetEnabled(true);
     reference.start(150);
     clock.restart();
-    while (order.size() < 2 && clock.elapsed() < 5000) Wait(5);
+    while (order.size() < 2 && clock.elapsed() < 5000)
+        Wait(5);
     EXPECT_EQ(order, (std::vector<int>{2, 1}));
 }
 
@@ -391,13 +418,15 @@ TEST(TimerTest, ATickInsideTheHandlerIsDropped) {
         ++depth;
         ++ticks;
         maxDepth = std::max(maxDepth, depth);
-        if (ticks == 1) Wait(50); // pumps messages while the timer keeps running
+        if (ticks == 1)
+            Wait(50); // pumps messages while the timer keeps running
         --depth;
     };
     timer.SetInterval(5);
     QElapsedTimer clock;
     clock.start();
-    while (ticks < 3 && clock.elapsed() < 5000) Wait(5);
+    while (ticks < 3 && clock.elapsed() < 5000)
+        Wait(5);
     EXPECT_EQ(maxDepth, 1);
 }
 
@@ -411,7 +440,8 @@ TEST(DoEventsTest, ReentryGuardStopsTheSecondEntry) {
             return;
         }
         ++entered;
-        if (level == 0) run(1);
+        if (level == 0)
+            run(1);
     };
     run(0);
     EXPECT_EQ(entered, 1);

@@ -518,8 +518,8 @@ TEST(TextPixels, PlainTextMatchesThePaintersText) {
         for (const std::u16string &text : texts) {
             for (const POINT &at : places) {
                 for (int mode : {TRANSPARENT, OPAQUE}) {
-                    SCOPED_TRACE(std::to_string(f.height) + " " + f.face + " mode " + std::to_string(mode) + " at " +
-                                 std::to_string(at.x));
+                    SCOPED_TRACE(std::to_string(f.height) + " " + f.face + " mode " + std::to_string(mode) +
+                                 " at " + std::to_string(at.x));
                     QImage results[2];
                     for (int clipped = 0; clipped < 2; ++clipped) {
                         HDC dc = CreateCompatibleDC(HDC());

@@ -15,7 +15,7 @@ using platform::text::ToAnsi;
 namespace {
 
 class IniFileTest : public ::testing::Test {
-protected:
+  protected:
     QTemporaryDir dir;
     std::u16string path(const char16_t *name = u"settings.ini") {
         return dir.path().toStdU16String() + u"/" + name;
@@ -34,24 +34,28 @@ protected:
                      k::DWORD size = 2048, k::DWORD *count = nullptr) {
         std::string buf(size + 8, '\x7f');
         const k::DWORD n = k::GetPrivateProfileStringA(section, key, def, buf.data(), size, path());
-        if (count) *count = n;
+        if (count)
+            *count = n;
         EXPECT_EQ(buf[n], '\0');
         return buf.substr(0, n);
     }
 };
 
 TEST_F(IniFileTest, ReadsValuesWithTheProfileRules) {
-    writeBytes(ToAnsi(u"; comment\r\n[设置]\r\n背景 =  纯色：16777215  \r\n置顶=1\r\nQuoted=\"  a b  \"\r\nEmpty=\r\n"
-                      u"\r\n[Other]\r\n置顶=0\r\n"));
-    struct Case { const char16_t *section, *key, *def, *want; };
+    writeBytes(ToAnsi(
+        u"; comment\r\n[设置]\r\n背景 =  纯色：16777215  \r\n置顶=1\r\nQuoted=\"  a b  \"\r\nEmpty=\r\n"
+        u"\r\n[Other]\r\n置顶=0\r\n"));
+    struct Case {
+        const char16_t *section, *key, *def, *want;
+    };
     const Case cases[] = {
         {u"设置", u"背景", u"透明桌面", u"纯色：16777215"}, // blanks around the value go
         {u"设置", u"置顶", u"x", u"1"},                     // first section, not [Other]
         {u"Other", u"置顶", u"x", u"0"},
-        {u"other", u"置顶", u"x", u"0"},                    // section names ignore case
-        {u"设置", u"quoted", u"x", u"  a b  "},             // key names ignore case; quotes go
-        {u"设置", u"缺少", u"透明桌面", u"透明桌面"},       // missing key: the default
-        {u"没有", u"背景", u"默认  ", u"默认"},             // missing section: default without trailing blanks
+        {u"other", u"置顶", u"x", u"0"},              // section names ignore case
+        {u"设置", u"quoted", u"x", u"  a b  "},       // key names ignore case; quotes go
+        {u"设置", u"缺少", u"透明桌面", u"透明桌面"}, // missing key: the default
+        {u"没有", u"背景", u"默认  ", u"默认"},       // missing section: default without trailing blanks
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(platform::text::ToUtf8(c.key));
@@ -89,7 +93,8 @@ TEST_F(IniFileTest, LongValuesAreCutOnACharacterBoundary) {
 }
 
 TEST_F(IniFileTest, WritesCreateFileAndSectionInCodePage936) {
-    ASSERT_NE(k::WritePrivateProfileStringA(ToAnsi(u"设置"), ToAnsi(u"背景"), ToAnsi(u"纯色：255"), path()), 0);
+    ASSERT_NE(k::WritePrivateProfileStringA(ToAnsi(u"设置"), ToAnsi(u"背景"), ToAnsi(u"纯色：255"), path()),
+              0);
     EXPECT_EQ(readBytes(), ToAnsi(u"[设置]\r\n背景=纯色：255\r\n"));
     ASSERT_NE(k::WritePrivateProfileStringA(ToAnsi(u"设置"), ToAnsi(u"置顶"), "1", path()), 0);
     ASSERT_NE(k::WritePrivateProfileStringA("New", "k", "v", path()), 0);
@@ -100,7 +105,8 @@ TEST_F(IniFileTest, EditsInPlaceKeepingTheRestOfTheFile) {
     const std::string before = "; kept\n[A]\nKey = old  \nother=1\n\n[B]\nx=2";
     writeBytes(before);
     ASSERT_NE(k::WritePrivateProfileStringA("a", "KEY", "new", path()), 0);
-    EXPECT_EQ(readBytes(), "; kept\n[A]\nKey=new\nother=1\n\n[B]\nx=2") << "stored spelling kept, LF ends kept";
+    EXPECT_EQ(readBytes(), "; kept\n[A]\nKey=new\nother=1\n\n[B]\nx=2")
+        << "stored spelling kept, LF ends kept";
     ASSERT_NE(k::WritePrivateProfileStringA("A", "added", "3", path()), 0);
     EXPECT_EQ(readBytes(), "; kept\n[A]\nKey=new\nother=1\nadded=3\r\n\n[B]\nx=2") << "after the last entry";
     ASSERT_NE(k::WritePrivateProfileStringA("B", "y", "4", path()), 0);
@@ -132,8 +138,10 @@ TEST(PathTest, NoCaseMatchingFindsExistingComponents) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     const std::u16string base = dir.path().toStdU16String();
-    EXPECT_EQ(k::LocalPathNoCase(base + u"\\声音\\key.wav"), (dir.path() + QString::fromUtf8("/声音/Key.WAV")).toStdString());
-    EXPECT_EQ(k::LocalPathNoCase(base + u"/声音/none.wav"), (dir.path() + QString::fromUtf8("/声音/none.wav")).toStdString());
+    EXPECT_EQ(k::LocalPathNoCase(base + u"\\声音\\key.wav"),
+              (dir.path() + QString::fromUtf8("/声音/Key.WAV")).toStdString());
+    EXPECT_EQ(k::LocalPathNoCase(base + u"/声音/none.wav"),
+              (dir.path() + QString::fromUtf8("/声音/none.wav")).toStdString());
 }
 
 TEST(TickCountTest, FakeClockWrapsAsUnsigned32Bits) {

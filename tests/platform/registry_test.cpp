@@ -11,7 +11,7 @@ namespace r = platform::registry;
 namespace {
 
 class RegistryTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         r::ClearStore(true);
         previous = r::SetWallpaperSource([this] { return wallpaper; });
@@ -34,15 +34,18 @@ protected:
 TEST_F(RegistryTest, WallpaperComesFromTheDesktop) {
     wallpaper = "/usr/share/backgrounds/山水.jpg";
     r::HKEY key = 0;
-    ASSERT_EQ(r::RegOpenKeyExA(r::HKEY_CURRENT_USER, "control panel\\DESKTOP", 0, r::KEY_READ, &key), r::ERROR_SUCCESS);
+    ASSERT_EQ(r::RegOpenKeyExA(r::HKEY_CURRENT_USER, "control panel\\DESKTOP", 0, r::KEY_READ, &key),
+              r::ERROR_SUCCESS);
     r::LONG result = 0;
     const std::string data = query(key, "WallPaper", &result);
     EXPECT_EQ(result, r::ERROR_SUCCESS);
-    EXPECT_EQ(data, platform::text::ToAnsi(u"/usr/share/backgrounds/山水.jpg") + '\0') << "ANSI text with its NUL";
+    EXPECT_EQ(data, platform::text::ToAnsi(u"/usr/share/backgrounds/山水.jpg") + '\0')
+        << "ANSI text with its NUL";
     EXPECT_EQ(r::RegCloseKey(key), r::ERROR_SUCCESS);
 
     wallpaper.reset();
-    ASSERT_EQ(r::RegOpenKeyExA(r::HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, r::KEY_READ, &key), r::ERROR_SUCCESS);
+    ASSERT_EQ(r::RegOpenKeyExA(r::HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, r::KEY_READ, &key),
+              r::ERROR_SUCCESS);
     query(key, "Wallpaper", &result);
     EXPECT_EQ(result, r::ERROR_FILE_NOT_FOUND) << "no wallpaper: no value, the key stays";
     r::RegCloseKey(key);
@@ -51,10 +54,12 @@ TEST_F(RegistryTest, WallpaperComesFromTheDesktop) {
 
 TEST_F(RegistryTest, OtherKeysAreMissingUnlessSeeded) {
     r::HKEY key = 0;
-    EXPECT_EQ(r::RegOpenKeyExA(r::HKEY_LOCAL_MACHINE, "Software\\Nothing", 0, r::KEY_READ, &key), r::ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(r::RegOpenKeyExA(r::HKEY_LOCAL_MACHINE, "Software\\Nothing", 0, r::KEY_READ, &key),
+              r::ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(key, 0u);
     r::SeedString(r::HKEY_LOCAL_MACHINE, "Software\\Tools", "Path", "/opt/tool");
-    ASSERT_EQ(r::RegOpenKeyExA(r::HKEY_LOCAL_MACHINE, "SOFTWARE", 0, r::KEY_READ, &key), r::ERROR_SUCCESS) << "a parent of a seeded key exists";
+    ASSERT_EQ(r::RegOpenKeyExA(r::HKEY_LOCAL_MACHINE, "SOFTWARE", 0, r::KEY_READ, &key), r::ERROR_SUCCESS)
+        << "a parent of a seeded key exists";
     r::HKEY sub = 0;
     ASSERT_EQ(r::RegOpenKeyExA(key, "tools", 0, r::KEY_READ, &sub), r::ERROR_SUCCESS) << "below an open key";
     r::LONG result = 0;
@@ -65,7 +70,8 @@ TEST_F(RegistryTest, OtherKeysAreMissingUnlessSeeded) {
 
 TEST_F(RegistryTest, ReadOnlyAndSizeRules) {
     r::HKEY key = 0;
-    EXPECT_EQ(r::RegOpenKeyExA(r::HKEY_CURRENT_USER, "", 0, 0x20006 /* KEY_WRITE */, &key), r::ERROR_ACCESS_DENIED);
+    EXPECT_EQ(r::RegOpenKeyExA(r::HKEY_CURRENT_USER, "", 0, 0x20006 /* KEY_WRITE */, &key),
+              r::ERROR_ACCESS_DENIED);
     r::SeedString(r::HKEY_CURRENT_USER, "", "Root", std::string(254, 'x'));
     r::SeedString(r::HKEY_CURRENT_USER, "", "Long", std::string(255, 'x'));
     ASSERT_EQ(r::RegOpenKeyExA(r::HKEY_CURRENT_USER, "", 0, r::KEY_READ, &key), r::ERROR_SUCCESS);

@@ -15,7 +15,7 @@ namespace u = platform::user;
 namespace {
 
 class FakeShell : public s::Shell {
-public:
+  public:
     s::BOOL NotifyIcon(s::DWORD message, const s::NOTIFYICONDATAA &data) override {
         calls.push_back({message, data});
         return 1;

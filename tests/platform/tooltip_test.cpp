@@ -21,7 +21,8 @@ namespace {
 void Pump(int ms) {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 // A window with one tool over its top left corner; the tip is shown by a mouse move there.
@@ -55,7 +56,8 @@ struct ShownTip {
         int n = 0;
         for (int y = 4; y < 24 && y < image.height(); ++y)
             for (int x = 5; x < 21 && x < image.width(); ++x)
-                if (QColor(image.pixel(x, y)).hsvSaturation() > 100) ++n;
+                if (QColor(image.pixel(x, y)).hsvSaturation() > 100)
+                    ++n;
         return n;
     }
 };

@@ -33,7 +33,8 @@ bool g_answer = false; // the test procedure answers instead of passing on
 
 u::LRESULT RecordingProc(u::HWND w, u::UINT m, u::WPARAM wp, u::LPARAM lp) {
     g_seen.push_back({w, m, wp, lp});
-    if (g_answer) return 77;
+    if (g_answer)
+        return 77;
     return u::CallWindowProcA(g_previous, w, m, wp, lp);
 }
 
@@ -48,7 +49,7 @@ u::LRESULT MinMaxProc(u::HWND w, u::UINT m, u::WPARAM wp, u::LPARAM lp) {
 }
 
 class UserTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         g_seen.clear();
         g_previous = nullptr;
@@ -95,7 +96,8 @@ TEST_F(UserTest, PropertiesIgnoreCaseAndRemoveGivesTheValue) {
 TEST_F(UserTest, SubclassingChainsAndUnhookRestores) {
     const auto def = reinterpret_cast<u::LONG_PTR>(&u::DefWindowProcA);
     EXPECT_EQ(u::GetWindowLongA(h, u::GWL_WNDPROC), def);
-    g_previous = reinterpret_cast<u::WNDPROC>(u::SetWindowLongA(h, u::GWL_WNDPROC, reinterpret_cast<u::LONG_PTR>(&RecordingProc)));
+    g_previous = reinterpret_cast<u::WNDPROC>(
+        u::SetWindowLongA(h, u::GWL_WNDPROC, reinterpret_cast<u::LONG_PTR>(&RecordingProc)));
     EXPECT_EQ(g_previous, &u::DefWindowProcA) << "the setter returns the previous procedure";
 
     EXPECT_EQ(u::SendMessageA(h, u::WM_USER + 5, 7, 9), 0) << "passed on to the default procedure";
@@ -114,7 +116,8 @@ TEST_F(UserTest, SubclassingChainsAndUnhookRestores) {
 }
 
 TEST_F(UserTest, PostedMessagesArriveThroughTheEventLoopAndDieWithTheWindow) {
-    g_previous = reinterpret_cast<u::WNDPROC>(u::SetWindowLongA(h, u::GWL_WNDPROC, reinterpret_cast<u::LONG_PTR>(&RecordingProc)));
+    g_previous = reinterpret_cast<u::WNDPROC>(
+        u::SetWindowLongA(h, u::GWL_WNDPROC, reinterpret_cast<u::LONG_PTR>(&RecordingProc)));
     EXPECT_TRUE(u::PostMessageA(h, 1125, 0, u::WM_LBUTTONUP));
     EXPECT_TRUE(g_seen.empty()) << "posting returns at once";
     QCoreApplication::processEvents();
@@ -129,7 +132,8 @@ TEST_F(UserTest, PostedMessagesArriveThroughTheEventLoopAndDieWithTheWindow) {
 }
 
 TEST_F(UserTest, MessagesPostedFromAnotherThreadArriveInTheUserInterfaceThread) {
-    g_previous = reinterpret_cast<u::WNDPROC>(u::SetWindowLongA(h, u::GWL_WNDPROC, reinterpret_cast<u::LONG_PTR>(&RecordingProc)));
+    g_previous = reinterpret_cast<u::WNDPROC>(
+        u::SetWindowLongA(h, u::GWL_WNDPROC, reinterpret_cast<u::LONG_PTR>(&RecordingProc)));
     std::thread worker([this] { u::PostMessageA(h, u::WM_USER + 7, 1, 2); });
     worker.join();
     QCoreApplication::processEvents();
@@ -139,12 +143,13 @@ TEST_F(UserTest, MessagesPostedFromAnotherThreadArriveInTheUserInterfaceThread) 
 
 TEST_F(UserTest, WheelEventsBecomeWheelMessages) {
     widget->resize(100, 100);
-    g_previous = reinterpret_cast<u::WNDPROC>(u::SetWindowLongA(h, u::GWL_WNDPROC, reinterpret_cast<u::LONG_PTR>(&RecordingProc)));
-    QWheelEvent up(QPointF(10, 20), QPointF(110, 220), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
-                   Qt::NoScrollPhase, false);
+    g_previous = reinterpret_cast<u::WNDPROC>(
+        u::SetWindowLongA(h, u::GWL_WNDPROC, reinterpret_cast<u::LONG_PTR>(&RecordingProc)));
+    QWheelEvent up(QPointF(10, 20), QPointF(110, 220), QPoint(), QPoint(0, 120), Qt::NoButton,
+                   Qt::ControlModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget.get(), &up);
-    QWheelEvent down(QPointF(10, 20), QPointF(-5, 300), QPoint(), QPoint(0, -240), Qt::LeftButton, Qt::ShiftModifier,
-                     Qt::NoScrollPhase, false);
+    QWheelEvent down(QPointF(10, 20), QPointF(-5, 300), QPoint(), QPoint(0, -240), Qt::LeftButton,
+                     Qt::ShiftModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget.get(), &down);
     ASSERT_EQ(g_seen.size(), 2u);
     EXPECT_EQ(g_seen[0].message, u::WM_MOUSEWHEEL);
@@ -160,7 +165,8 @@ TEST_F(UserTest, WheelEventsBecomeWheelMessages) {
 TEST_F(UserTest, SizeLimitsFollowTheAnswerToMinMaxInfo) {
     widget->resize(400, 300);
     const QSize originalMax = widget->maximumSize();
-    g_previous = reinterpret_cast<u::WNDPROC>(u::SetWindowLongA(h, u::GWL_WNDPROC, reinterpret_cast<u::LONG_PTR>(&MinMaxProc)));
+    g_previous = reinterpret_cast<u::WNDPROC>(
+        u::SetWindowLongA(h, u::GWL_WNDPROC, reinterpret_cast<u::LONG_PTR>(&MinMaxProc)));
     u::RefreshSizeLimits(h);
     EXPECT_EQ(widget->minimumSize(), QSize(300, 150));
     EXPECT_EQ(widget->maximumSize(), QSize(640, 480));
@@ -180,7 +186,8 @@ TEST_F(UserTest, SizeLimitsFollowTheAnswerToMinMaxInfo) {
 
 TEST_F(UserTest, UnansweredMinMaxInfoLeavesTheLimitsAlone) {
     widget->setMinimumSize(50, 40);
-    g_previous = reinterpret_cast<u::WNDPROC>(u::SetWindowLongA(h, u::GWL_WNDPROC, reinterpret_cast<u::LONG_PTR>(&RecordingProc)));
+    g_previous = reinterpret_cast<u::WNDPROC>(
+        u::SetWindowLongA(h, u::GWL_WNDPROC, reinterpret_cast<u::LONG_PTR>(&RecordingProc)));
     u::RefreshSizeLimits(h);
     ASSERT_FALSE(g_seen.empty());
     EXPECT_EQ(g_seen.back().message, u::WM_GETMINMAXINFO);
@@ -191,13 +198,15 @@ TEST_F(UserTest, StylesReflectTheWindow) {
     auto style = static_cast<std::uint32_t>(u::GetWindowLongA(h, u::GWL_STYLE));
     EXPECT_TRUE(style & u::WS_CAPTION);
     EXPECT_FALSE(style & u::WS_VISIBLE);
-    const auto previous = u::SetWindowLongA(h, u::GWL_STYLE, static_cast<u::LONG_PTR>(style & ~u::WS_CAPTION));
+    const auto previous =
+        u::SetWindowLongA(h, u::GWL_STYLE, static_cast<u::LONG_PTR>(style & ~u::WS_CAPTION));
     EXPECT_EQ(static_cast<std::uint32_t>(previous), style);
     EXPECT_TRUE(widget->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_FALSE(widget->isVisible()) << "a hidden window stays hidden";
 
     QWidget child(widget.get());
-    EXPECT_TRUE(static_cast<std::uint32_t>(u::GetWindowLongA(u::WindowHandle(&child), u::GWL_STYLE)) & u::WS_CHILD);
+    EXPECT_TRUE(static_cast<std::uint32_t>(u::GetWindowLongA(u::WindowHandle(&child), u::GWL_STYLE)) &
+                u::WS_CHILD);
 }
 
 TEST_F(UserTest, TopmostIsTheStaysOnTopHint) {
@@ -264,8 +273,12 @@ TEST_F(UserTest, FindAndWakeOurOwnWindows) {
 TEST(OwnMouseEventTest, ClicksReachTheWindowUnderThePoint) {
     struct Clickable : QWidget {
         std::vector<std::pair<QEvent::Type, QPoint>> seen;
-        void mousePressEvent(QMouseEvent *e) override { seen.push_back({e->type(), e->position().toPoint()}); }
-        void mouseReleaseEvent(QMouseEvent *e) override { seen.push_back({e->type(), e->position().toPoint()}); }
+        void mousePressEvent(QMouseEvent *e) override {
+            seen.push_back({e->type(), e->position().toPoint()});
+        }
+        void mouseReleaseEvent(QMouseEvent *e) override {
+            seen.push_back({e->type(), e->position().toPoint()});
+        }
     } window;
     window.setGeometry(40, 30, 200, 100);
     window.show();
@@ -278,7 +291,8 @@ TEST(OwnMouseEventTest, ClicksReachTheWindowUnderThePoint) {
     EXPECT_EQ(window.seen[0].first, QEvent::MouseButtonPress);
     EXPECT_EQ(window.seen[0].second, QPoint(25, 5));
     EXPECT_EQ(window.seen[1].first, QEvent::MouseButtonRelease);
-    EXPECT_FALSE(u::SendOwnMouseEvent(u::HWND(), u::WM_LBUTTONDOWN, u::POINT{-500, -500})) << "no window there";
+    EXPECT_FALSE(u::SendOwnMouseEvent(u::HWND(), u::WM_LBUTTONDOWN, u::POINT{-500, -500}))
+        << "no window there";
     EXPECT_FALSE(u::SendOwnMouseEvent(u::WindowHandle(&window), u::WM_MOUSEMOVE, at));
 
     window.seen.clear();
@@ -292,9 +306,11 @@ TEST(OwnMouseEventTest, ClicksReachTheWindowUnderThePoint) {
 }
 
 TEST(MapVirtualKeyTest, ScanCodesOfKeyCodes) {
-    const std::pair<u::UINT, u::UINT> cases[] = {{'A', 0x1E}, {'Z', 0x2C}, {'1', 0x02}, {'0', 0x0B}, {13, 0x1C},
-                                                 {27, 0x01}, {32, 0x39}, {112, 0x3B}, {123, 0x58}, {37, 0x4B}, {300, 0}};
-    for (auto [code, scan] : cases) EXPECT_EQ(u::MapVirtualKeyA(code, 0), scan) << code;
+    const std::pair<u::UINT, u::UINT> cases[] = {{'A', 0x1E}, {'Z', 0x2C}, {'1', 0x02}, {'0', 0x0B},
+                                                 {13, 0x1C},  {27, 0x01},  {32, 0x39},  {112, 0x3B},
+                                                 {123, 0x58}, {37, 0x4B},  {300, 0}};
+    for (auto [code, scan] : cases)
+        EXPECT_EQ(u::MapVirtualKeyA(code, 0), scan) << code;
     EXPECT_EQ(u::MapVirtualKeyA('A', 1), 0u);
 }
 

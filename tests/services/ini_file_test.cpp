@@ -17,7 +17,7 @@ using platform::text::ToAnsi;
 namespace {
 
 class IniServiceTest : public ::testing::Test {
-protected:
+  protected:
     QTemporaryDir dir;
     std::u16string file() { return dir.path().toStdU16String() + u"\\配置.INI"; }
     void write(const std::u16string &text) {
@@ -33,17 +33,21 @@ protected:
 
 TEST_F(IniServiceTest, ReadsTheValueOrTheDefault) {
     write(u"[设置]\r\n背景=  纯色：8421504 \r\n置顶=\r\n[其他]\r\n背景=x\r\n");
-    struct Case { const char16_t *section, *key, *def, *want; };
+    struct Case {
+        const char16_t *section, *key, *def, *want;
+    };
     const Case cases[] = {
         {u"设置", u"背景", u"透明桌面", u"纯色：8421504"}, // Chinese value whole, no blanks, nothing after it
         {u"设置", u"置顶", u"0", u"0"},                    // empty stored value: the default
         {u"设置", u"缺少", u"透明桌面", u"透明桌面"},      // missing key: the default
-        {u"没有", u"背景", u"  默认  ", u"  默认  "},      // missing section: the default, passed on and trimmed...
+        {u"没有", u"背景", u"  默认  ",
+         u"  默认  "}, // missing section: the default, passed on and trimmed...
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(platform::text::ToUtf8(c.key));
         if (std::u16string(c.section) == u"没有")
-            EXPECT_EQ(ini::ReadIniString(file(), c.section, c.key, c.def), u"默认") << "the system's copy loses its blanks";
+            EXPECT_EQ(ini::ReadIniString(file(), c.section, c.key, c.def), u"默认")
+                << "the system's copy loses its blanks";
         else
             EXPECT_EQ(ini::ReadIniString(file(), c.section, c.key, c.def), c.want);
     }
@@ -64,7 +68,8 @@ TEST_F(IniServiceTest, WritesInCodePage936AndReadsBack) {
 }
 
 TEST_F(IniServiceTest, WriteIntoAMissingFolderReturnsZero) {
-    EXPECT_EQ(ini::WriteIniString(dir.path().toStdU16String() + u"/皮肤/配置.INI", u"设置", u"置顶", u"1"), 0);
+    EXPECT_EQ(ini::WriteIniString(dir.path().toStdU16String() + u"/皮肤/配置.INI", u"设置", u"置顶", u"1"),
+              0);
 }
 
 TEST_F(IniServiceTest, LongValuesComeBackCutToTheBuffer) {

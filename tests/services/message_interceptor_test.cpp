@@ -28,8 +28,7 @@ void Wait(int ms) {
 }
 
 // Handles events until the condition holds (at most two seconds).
-template <typename F>
-bool WaitFor(F condition) {
+template <typename F> bool WaitFor(F condition) {
     QElapsedTimer clock;
     clock.start();
     while (!condition() && clock.elapsed() < 2000) {
@@ -39,25 +38,42 @@ bool WaitFor(F condition) {
     return condition();
 }
 
-struct Wheel { std::int16_t shift; bool up; std::int32_t x, y; };
-struct Data { std::int32_t window, sender, extra; std::u16string data; };
-struct UserMsg { std::int32_t window, message, w, l; };
+struct Wheel {
+    std::int16_t shift;
+    bool up;
+    std::int32_t x, y;
+};
+struct Data {
+    std::int32_t window, sender, extra;
+    std::u16string data;
+};
+struct UserMsg {
+    std::int32_t window, message, w, l;
+};
 
 class InterceptorTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         host.resize(500, 400);
         interceptor = new 窗口消息拦截(&host);
-        interceptor->滚轮动作 = [this](std::int16_t s, bool up, std::int32_t x, std::int32_t y) { wheels.push_back({s, up, x, y}); };
-        interceptor->数据接收 = [this](std::int32_t w, std::int32_t s, std::int32_t e, const std::u16string &d) { data.push_back({w, s, e, d}); };
-        interceptor->自定消息 = [this](std::int32_t w, std::int32_t m, std::int32_t a, std::int32_t b) { users.push_back({w, m, a, b}); };
+        interceptor->滚轮动作 = [this](std::int16_t s, bool up, std::int32_t x, std::int32_t y) {
+            wheels.push_back({s, up, x, y});
+        };
+        interceptor->数据接收 = [this](std::int32_t w, std::int32_t s, std::int32_t e,
+                                       const std::u16string &d) {
+            data.push_back({w, s, e, d});
+        };
+        interceptor->自定消息 = [this](std::int32_t w, std::int32_t m, std::int32_t a, std::int32_t b) {
+            users.push_back({w, m, a, b});
+        };
         h = u::WindowHandle(&host);
         interceptor->Set被拦截ID(h);
         interceptor->开始拦截消息();
     }
     void TearDown() override { interceptor->停止拦截消息(); }
     void wheel(int delta, Qt::KeyboardModifiers mods = {}, QPointF global = QPointF(300, 200)) {
-        QWheelEvent e(QPointF(5, 5), global, QPoint(), QPoint(0, delta), Qt::NoButton, mods, Qt::NoScrollPhase, false);
+        QWheelEvent e(QPointF(5, 5), global, QPoint(), QPoint(0, delta), Qt::NoButton, mods,
+                      Qt::NoScrollPhase, false);
         QApplication::sendEvent(&host, &e);
     }
     platform::forms::Form host;
@@ -80,7 +96,8 @@ TEST_F(InterceptorTest, WheelTurnsAreRaisedLaterFromTheTimer) {
     EXPECT_EQ(wheels[0].y, 200);
     EXPECT_FALSE(wheels[1].up);
     EXPECT_EQ(wheels[1].x, -10) << "screen positions are signed";
-    EXPECT_TRUE(WaitFor([&] { return !interceptor->Timer1.Enabled(); })) << "one idle tick, then the timer stops";
+    EXPECT_TRUE(WaitFor([&] { return !interceptor->Timer1.Enabled(); }))
+        << "one idle tick, then the timer stops";
     EXPECT_EQ(wheels.size(), 2u);
 }
 
@@ -96,7 +113,8 @@ TEST_F(InterceptorTest, TwoNotchesInOneIntervalAreDeliveredInOneTick) {
 }
 
 TEST_F(InterceptorTest, QueuesReuseFreeSlotsAndNeverShrink) {
-    for (int i = 0; i < 5; ++i) u::SendMessageA(h, u::WM_USER + 1 + i, i, -i);
+    for (int i = 0; i < 5; ++i)
+        u::SendMessageA(h, u::WM_USER + 1 + i, i, -i);
     EXPECT_EQ(interceptor->UserMessageQueue().size(), 5u) << "a burst of N grows the queue to N";
     interceptor->Timer3.SetEnabled(false);
     interceptor->Timer3.Fire();
@@ -105,7 +123,8 @@ TEST_F(InterceptorTest, QueuesReuseFreeSlotsAndNeverShrink) {
     EXPECT_EQ(users[4].w, 4);
     EXPECT_EQ(users[4].l, -4);
     EXPECT_EQ(users[0].window, h.id);
-    for (int i = 0; i < 3; ++i) u::SendMessageA(h, u::WM_USER + 10, 0, 0);
+    for (int i = 0; i < 3; ++i)
+        u::SendMessageA(h, u::WM_USER + 10, 0, 0);
     EXPECT_EQ(interceptor->UserMessageQueue().size(), 5u) << "later bursts reuse the slots";
     EXPECT_FALSE(interceptor->UserMessageQueue()[2].Done);
     EXPECT_TRUE(interceptor->UserMessageQueue()[3].Done);
@@ -114,7 +133,8 @@ TEST_F(InterceptorTest, QueuesReuseFreeSlotsAndNeverShrink) {
 TEST_F(InterceptorTest, RecordsPlacedDuringATickWaitForTheNext) {
     interceptor->自定消息 = [this](std::int32_t w, std::int32_t m, std::int32_t a, std::int32_t b) {
         users.push_back({w, m, a, b});
-        if (users.size() == 1) u::SendMessageA(h, u::WM_USER + 99, 0, 0); // grows the queue
+        if (users.size() == 1)
+            u::SendMessageA(h, u::WM_USER + 99, 0, 0); // grows the queue
     };
     u::SendMessageA(h, u::WM_USER + 1, 0, 0);
     interceptor->Timer3.SetEnabled(false);
@@ -181,7 +201,8 @@ TEST_F(InterceptorTest, MinMaxInfoAnswersFromTheLimits) {
 TEST_F(InterceptorTest, TheMainWindowsLimitsBecomeTheWindowsSizeLimits) {
     interceptor->限制窗口大小(0, 0, 300, 150);
     EXPECT_EQ(host.minimumSize(), QSize(300, 150));
-    const QSize available(platform::forms::Screen::AvailableWidthPixels(), platform::forms::Screen::AvailableHeightPixels());
+    const QSize available(platform::forms::Screen::AvailableWidthPixels(),
+                          platform::forms::Screen::AvailableHeightPixels());
     EXPECT_EQ(host.maximumSize(), available) << "no larger than maximised";
     host.resize(100, 50);
     EXPECT_EQ(host.size(), QSize(300, 150));
@@ -204,7 +225,8 @@ TEST_F(InterceptorTest, StartAndStopFollowTheWatchedHandle) {
     other.Set被拦截ID(h);
     other.开始拦截消息();
     EXPECT_TRUE(other.Intercepting());
-    EXPECT_EQ(u::GetWindowLongA(h, u::GWL_WNDPROC), reinterpret_cast<u::LONG_PTR>(&services::窗口操作::InterceptWindowProc));
+    EXPECT_EQ(u::GetWindowLongA(h, u::GWL_WNDPROC),
+              reinterpret_cast<u::LONG_PTR>(&services::窗口操作::InterceptWindowProc));
     other.停止拦截消息();
     EXPECT_EQ(u::GetWindowLongA(h, u::GWL_WNDPROC), reinterpret_cast<u::LONG_PTR>(&u::DefWindowProcA));
 }

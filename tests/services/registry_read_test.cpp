@@ -16,7 +16,7 @@ namespace u = platform::user;
 namespace {
 
 class RegistryReadTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         reg::ClearStore(true);
         previousSource = reg::SetWallpaperSource([this] { return wallpaper; });
@@ -39,7 +39,8 @@ protected:
 
 TEST_F(RegistryReadTest, ReadsTheWallpaper) {
     wallpaper = "/home/用户/图片/山.jpg";
-    EXPECT_EQ(rr::ReadRegString(u"HKEY_CURRENT_USER\\Control Panel\\Desktop", u"Wallpaper"), u"/home/用户/图片/山.jpg");
+    EXPECT_EQ(rr::ReadRegString(u"HKEY_CURRENT_USER\\Control Panel\\Desktop", u"Wallpaper"),
+              u"/home/用户/图片/山.jpg");
     wallpaper.reset();
     EXPECT_EQ(rr::ReadRegString(u"HKEY_CURRENT_USER\\Control Panel\\Desktop", u"Wallpaper"), u"");
     EXPECT_TRUE(boxes.empty());
@@ -47,7 +48,8 @@ TEST_F(RegistryReadTest, ReadsTheWallpaper) {
 }
 
 TEST_F(RegistryReadTest, RefusedPathsShowTheMessage) {
-    for (const char16_t *path : {u"hkey_current_user\\Control Panel", u"HKEY_CURRENT_USER\\Control Panel\\", u"", u"HKEY"}) {
+    for (const char16_t *path :
+         {u"hkey_current_user\\Control Panel", u"HKEY_CURRENT_USER\\Control Panel\\", u"", u"HKEY"}) {
         SCOPED_TRACE(platform::text::ToUtf8(path));
         boxes.clear();
         EXPECT_EQ(rr::ReadRegString(path, u"Wallpaper"), u"");
@@ -59,7 +61,11 @@ TEST_F(RegistryReadTest, RefusedPathsShowTheMessage) {
 }
 
 TEST_F(RegistryReadTest, SplitRegPathSetsTheRootAndTheRest) {
-    struct Case { const char16_t *path; reg::HKEY root; const char16_t *rest; };
+    struct Case {
+        const char16_t *path;
+        reg::HKEY root;
+        const char16_t *rest;
+    };
     const Case cases[] = {
         {u"HKEY_CURRENT_USER\\Control Panel\\Desktop", reg::HKEY_CURRENT_USER, u"Control Panel\\Desktop"},
         {u"HKEY_LOCAL_MACHINE\\Software", reg::HKEY_LOCAL_MACHINE, u"Software"},
@@ -94,8 +100,10 @@ TEST_F(RegistryReadTest, RootAloneAndTheDataRules) {
     reg::SeedValue(reg::HKEY_CURRENT_USER, "K", "Inner", reg::REG_BINARY, std::string("ab\0cd\0", 6));
     reg::SeedValue(reg::HKEY_CURRENT_USER, "K", "Empty", reg::REG_SZ, std::string());
     EXPECT_EQ(rr::ReadRegString(u"HKEY_CURRENT_USER\\K", u"Fits"), std::u16string(254, u'a'));
-    EXPECT_EQ(rr::ReadRegString(u"HKEY_CURRENT_USER\\K", u"TooLong"), u"") << "255 bytes and the NUL do not fit";
-    EXPECT_EQ(rr::ReadRegString(u"HKEY_CURRENT_USER\\K", u"Inner"), u"ab") << "cut at the first zero, type not looked at";
+    EXPECT_EQ(rr::ReadRegString(u"HKEY_CURRENT_USER\\K", u"TooLong"), u"")
+        << "255 bytes and the NUL do not fit";
+    EXPECT_EQ(rr::ReadRegString(u"HKEY_CURRENT_USER\\K", u"Inner"), u"ab")
+        << "cut at the first zero, type not looked at";
     EXPECT_EQ(rr::ReadRegString(u"HKEY_CURRENT_USER\\K", u"Empty"), u"");
     EXPECT_EQ(reg::OpenKeyCount(), 0) << "the key is closed after a failed query too";
 }

@@ -19,7 +19,7 @@ using services::栏显图标;
 namespace {
 
 class FakeShell : public s::Shell {
-public:
+  public:
     s::BOOL NotifyIcon(s::DWORD message, const s::NOTIFYICONDATAA &data) override {
         calls.push_back({message, data});
         return 1;
@@ -39,14 +39,20 @@ gdi::Picture MakePicture(int type) {
 }
 
 class TrayTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         previous = s::SetShell(&shell);
         tray = std::make_unique<栏显图标>(&host);
         tray->MouseMove = [this](std::int32_t id) { events.push_back("move " + std::to_string(id)); };
-        tray->MouseDown = [this](std::int16_t b, std::int32_t id) { events.push_back("down " + std::to_string(b) + " " + std::to_string(id)); };
-        tray->MouseUp = [this](std::int16_t b, std::int32_t id) { events.push_back("up " + std::to_string(b) + " " + std::to_string(id)); };
-        tray->MouseDblClick = [this](std::int16_t b, std::int32_t id) { events.push_back("dbl " + std::to_string(b) + " " + std::to_string(id)); };
+        tray->MouseDown = [this](std::int16_t b, std::int32_t id) {
+            events.push_back("down " + std::to_string(b) + " " + std::to_string(id));
+        };
+        tray->MouseUp = [this](std::int16_t b, std::int32_t id) {
+            events.push_back("up " + std::to_string(b) + " " + std::to_string(id));
+        };
+        tray->MouseDblClick = [this](std::int16_t b, std::int32_t id) {
+            events.push_back("dbl " + std::to_string(b) + " " + std::to_string(id));
+        };
         icon = MakePicture(gdi::PICTYPE_ICON);
     }
     void TearDown() override {
@@ -87,7 +93,8 @@ TEST_F(TrayTest, ShowingAddsOnceAndHidingDeletes) {
     EXPECT_EQ(shell.calls[1].first, s::NIM_DELETE);
     EXPECT_EQ(shell.calls[1].second.uFlags, 0u);
     EXPECT_FALSE(tray->InTray());
-    EXPECT_EQ(u::GetWindowLongA(tray->hWnd(), u::GWL_WNDPROC), reinterpret_cast<u::LONG_PTR>(&u::DefWindowProcA));
+    EXPECT_EQ(u::GetWindowLongA(tray->hWnd(), u::GWL_WNDPROC),
+              reinterpret_cast<u::LONG_PTR>(&u::DefWindowProcA));
     tray->Set显示图标(false);
     EXPECT_EQ(shell.calls.size(), 2u) << "False when already False does nothing";
 }
@@ -133,7 +140,8 @@ TEST_F(TrayTest, CallbackMessagesBecomeEvents) {
         u::PostMessageA(w, 1125, 0, m);
     u::SendMessageA(w, 1124, 0, 513); // not the callback message
     QCoreApplication::processEvents();
-    EXPECT_EQ(events, (std::vector<std::string>{"move 0", "down 1 0", "up 1 0", "dbl 1 0", "down 2 0", "up 2 0", "dbl 2 0"}))
+    EXPECT_EQ(events, (std::vector<std::string>{"move 0", "down 1 0", "up 1 0", "dbl 1 0", "down 2 0",
+                                                "up 2 0", "dbl 2 0"}))
         << "the middle button raises nothing";
     tray->Set显示图标(false);
     events.clear();
@@ -142,12 +150,15 @@ TEST_F(TrayTest, CallbackMessagesBecomeEvents) {
 }
 
 TEST_F(TrayTest, TheTipFieldIsCutOnACharacterBoundary) {
-    struct Case { std::u16string tip; std::size_t bytes; };
+    struct Case {
+        std::u16string tip;
+        std::size_t bytes;
+    };
     const Case cases[] = {
-        {std::u16string(63, u'a'), 63},                  // fits whole with its NUL
+        {std::u16string(63, u'a'), 63}, // fits whole with its NUL
         {std::u16string(70, u'a'), 63},
-        {u"a" + std::u16string(40, u'中'), 63},          // 1 + 31 x 2 = 63
-        {std::u16string(40, u'中'), 62},                 // 32 x 2 = 64 would fill the field: cut to 31
+        {u"a" + std::u16string(40, u'中'), 63}, // 1 + 31 x 2 = 63
+        {std::u16string(40, u'中'), 62},        // 32 x 2 = 64 would fill the field: cut to 31
         {u"计算器", 6},
     };
     for (const Case &c : cases) {

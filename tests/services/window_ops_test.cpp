@@ -17,24 +17,31 @@ namespace u = platform::user;
 namespace {
 
 TEST(TransparencyTest, AlphaOfPercentages) {
-    const std::pair<int, int> cases[] = {{0, 255}, {20, 204}, {50, 127}, {80, 51}, {99, 3}, {100, 0}, {-1, 0}, {150, 0}};
-    for (auto [percentage, alpha] : cases) EXPECT_EQ(wo::AlphaOfPercentage(percentage), alpha) << percentage;
+    const std::pair<int, int> cases[] = {{0, 255}, {20, 204}, {50, 127}, {80, 51},
+                                         {99, 3},  {100, 0},  {-1, 0},   {150, 0}};
+    for (auto [percentage, alpha] : cases)
+        EXPECT_EQ(wo::AlphaOfPercentage(percentage), alpha) << percentage;
 }
 
 class TransparencyWindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         window.show();
         h = u::WindowHandle(&window);
     }
     void TearDown() override { platform::kernel::SetVersionForTesting(0); }
     std::uint32_t exStyle() { return static_cast<std::uint32_t>(u::GetWindowLongA(h, u::GWL_EXSTYLE)); }
-    struct Layered { std::uint32_t key; int alpha; u::DWORD flags; };
+    struct Layered {
+        std::uint32_t key;
+        int alpha;
+        u::DWORD flags;
+    };
     std::optional<Layered> layered() {
         platform::gdi::COLORREF key = 0;
         std::uint8_t alpha = 0;
         u::DWORD flags = 0;
-        if (!u::GetLayeredWindowAttributes(h, &key, &alpha, &flags)) return std::nullopt;
+        if (!u::GetLayeredWindowAttributes(h, &key, &alpha, &flags))
+            return std::nullopt;
         return Layered{key, alpha, flags};
     }
     QWidget window;
@@ -42,9 +49,15 @@ protected:
 };
 
 TEST_F(TransparencyWindowTest, TheTableOfLayeredCalls) {
-    struct Case { int percentage; int key; int alpha; u::DWORD flags; std::uint32_t wantKey; };
+    struct Case {
+        int percentage;
+        int key;
+        int alpha;
+        u::DWORD flags;
+        std::uint32_t wantKey;
+    };
     const Case cases[] = {
-        {0, -1, 255, u::LWA_ALPHA, 0},        // 0 % is still layered, fully opaque
+        {0, -1, 255, u::LWA_ALPHA, 0}, // 0 % is still layered, fully opaque
         {50, -1, 127, u::LWA_ALPHA, 0},
         {100, -1, 0, u::LWA_ALPHA, 0},
         {20, 0xFF00FF, 204, u::LWA_ALPHA | u::LWA_COLORKEY, 0xFF00FF},
@@ -103,8 +116,10 @@ TEST_F(TransparencyWindowTest, OldSystemsGetNoLayeredWindowsButClearingStillWork
 }
 
 TEST(WindowsVersionTest, VersionNumberFromTheVersionValue) {
-    const std::pair<u::DWORD, double> cases[] = {
-        {0x0A280105u, 5.01}, {0x23F00206u, 6.02}, {0x00000005u, 5.0}, {0x80000004u, -252.0}}; // top bit set: negative, below 5
+    const std::pair<u::DWORD, double> cases[] = {{0x0A280105u, 5.01},
+                                                 {0x23F00206u, 6.02},
+                                                 {0x00000005u, 5.0},
+                                                 {0x80000004u, -252.0}}; // top bit set: negative, below 5
     for (auto [value, want] : cases) {
         platform::kernel::SetVersionForTesting(value);
         EXPECT_DOUBLE_EQ(wo::GetWindowsVersion(), want) << std::hex << value;
@@ -134,7 +149,7 @@ TEST(DragWindowTest, ReturnsAtOnceWithoutAPressedButton) {
 
 // A stand-in interceptor that records what it is offered.
 class FakeInterceptor : public wo::InterceptorHookTarget {
-public:
+  public:
     FakeInterceptor() { own = u::WindowHandle(&control); }
     u::HWND ControlHwnd() override { return own; }
     void ProcessMessage(u::HWND window, u::UINT message, u::WPARAM, u::LPARAM, bool &handled) override {
@@ -153,17 +168,19 @@ std::vector<u::UINT> g_oldSeen;
 u::WNDPROC g_chained = nullptr;
 u::LRESULT OldProcedure(u::HWND w, u::UINT m, u::WPARAM wp, u::LPARAM lp) {
     g_oldSeen.push_back(m);
-    if (m == u::WM_USER + 1) return 42;
+    if (m == u::WM_USER + 1)
+        return 42;
     return u::CallWindowProcA(g_chained, w, m, wp, lp);
 }
 
 class HookTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         g_oldSeen.clear();
         h = u::WindowHandle(&watched);
         interceptor.watchedWindow = h;
-        g_chained = reinterpret_cast<u::WNDPROC>(u::SetWindowLongA(h, u::GWL_WNDPROC, reinterpret_cast<u::LONG_PTR>(&OldProcedure)));
+        g_chained = reinterpret_cast<u::WNDPROC>(
+            u::SetWindowLongA(h, u::GWL_WNDPROC, reinterpret_cast<u::LONG_PTR>(&OldProcedure)));
     }
     QWidget watched;
     u::HWND h;
@@ -175,7 +192,8 @@ TEST_F(HookTest, InstallsOnceAndRestoresTheOldProcedure) {
     const auto hooked = u::GetWindowLongA(h, u::GWL_WNDPROC);
     EXPECT_EQ(hooked, reinterpret_cast<u::LONG_PTR>(&wo::InterceptWindowProc));
     EXPECT_EQ(u::GetPropA(interceptor.own, "OldWheelProc"), reinterpret_cast<u::HANDLE>(&OldProcedure));
-    EXPECT_EQ(u::GetPropA(interceptor.own, "WheelPtr"), reinterpret_cast<u::HANDLE>(static_cast<wo::InterceptorHookTarget *>(&interceptor)));
+    EXPECT_EQ(u::GetPropA(interceptor.own, "WheelPtr"),
+              reinterpret_cast<u::HANDLE>(static_cast<wo::InterceptorHookTarget *>(&interceptor)));
     EXPECT_EQ(u::GetPropA(h, "WheelWnd"), interceptor.own.id);
 
     wo::HookWindowMessages(interceptor, h); // a second start is ignored
@@ -225,7 +243,8 @@ TEST_F(HookTest, AWheelTurnIsSeenByTheInterceptorAndStillHandledByTheWindow) {
     const u::HWND wh = u::WindowHandle(&window);
     interceptor.watchedWindow = wh;
     wo::HookWindowMessages(interceptor, wh);
-    QWheelEvent e(QPointF(1, 1), QPointF(1, 1), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent e(QPointF(1, 1), QPointF(1, 1), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
     QApplication::sendEvent(&window, &e);
     EXPECT_EQ(interceptor.offered, std::vector<u::UINT>{u::WM_MOUSEWHEEL});
     EXPECT_EQ(window.turns, 1);

@@ -10,9 +10,9 @@ namespace {
 
 // Fixed widths: ASCII characters 10 pixels, "#" 1234 pixels, "|" 4 pixels, others 20 pixels.
 class FakeMetrics : public EditorMetrics {
-public:
-    double width = 328;   // text area 300 wide
-    double height = 277;  // text area 252 high: 12 lines of 21 pixels
+  public:
+    double width = 328;  // text area 300 wide
+    double height = 277; // text area 252 high: 12 lines of 21 pixels
     double textHeight = 16;
     mutable int widthCalls = 0;
 
@@ -29,7 +29,7 @@ public:
 };
 
 class RecordingObserver : public ScrollBarObserver {
-public:
+  public:
     explicit RecordingObserver(const EditorModel &model) : model_(model) {}
     struct Event {
         ScrollBarId bar;
@@ -41,12 +41,12 @@ public:
         events.push_back({bar, state, model_.SuppressScrollEvents});
     }
 
-private:
+  private:
     const EditorModel &model_;
 };
 
 class EditorModelTest : public ::testing::Test {
-protected:
+  protected:
     EditorModelTest() {
         state.FirstLine = 1;
         state.CursorLine = 1;
@@ -70,18 +70,18 @@ TEST_F(EditorModelTest, GeometryFollowsTheSurfaceAndFont) {
     EditorGeometry g = model.Geometry();
     EXPECT_EQ(g.TextAreaWidth, 300);
     EXPECT_EQ(g.TextAreaHeight, 252);
-    EXPECT_EQ(g.LineHeight, 21);  // 16 x 1.3 = 20.8
+    EXPECT_EQ(g.LineHeight, 21); // 16 x 1.3 = 20.8
     EXPECT_EQ(g.VisibleLines, 12);
     EXPECT_EQ(g.LastVisibleLine, 12);
 
-    metrics.height = 400;  // computed afresh, nothing cached
-    EXPECT_EQ(model.Geometry().VisibleLines, 18);  // 375 / 21 = 17.86
+    metrics.height = 400;                         // computed afresh, nothing cached
+    EXPECT_EQ(model.Geometry().VisibleLines, 18); // 375 / 21 = 17.86
 }
 
 TEST_F(EditorModelTest, LineHeightRoundsHalvesToEven) {
-    metrics.textHeight = 15;  // 19.5
+    metrics.textHeight = 15; // 19.5
     EXPECT_EQ(model.Geometry().LineHeight, 20);
-    metrics.textHeight = 25;  // 32.5
+    metrics.textHeight = 25; // 32.5
     EXPECT_EQ(model.Geometry().LineHeight, 32);
 }
 
@@ -156,17 +156,17 @@ TEST_F(EditorModelTest, CursorOnLine1000BelowTheViewDoesNotScroll) {
 
 TEST_F(EditorModelTest, CursorRightOfTheViewScrollsByWholeSteps) {
     state.Lines[1] = u"#y";
-    state.CursorColumn = 2;  // 1234 pixels from the line start
+    state.CursorColumn = 2; // 1234 pixels from the line start
     model.处理光标显示位置();
-    EXPECT_EQ(state.FirstColumn, 186);  // whole part of (1234 - 300) / 5
+    EXPECT_EQ(state.FirstColumn, 186); // whole part of (1234 - 300) / 5
     EXPECT_EQ(model.HScroll().Maximum, 186);
     EXPECT_EQ(model.HScroll().Value, 186);
 
-    state.CursorColumn = 1;  // left of the view now
+    state.CursorColumn = 1; // left of the view now
     model.处理光标显示位置();
     EXPECT_EQ(state.FirstColumn, 0);
 
-    state.Lines[1] = u"aaaaaaa|";  // 74 pixels: left of a view scrolled to 100 pixels
+    state.Lines[1] = u"aaaaaaa|"; // 74 pixels: left of a view scrolled to 100 pixels
     model.SetHScrollValue(20);
     state.CursorColumn = 9;
     model.处理光标显示位置();
@@ -183,7 +183,7 @@ TEST_F(EditorModelTest, RestoredFirstLineComesBackIntoViewEvenWhenTheBarAlreadyS
     FillLines(1, 100);
     model.计算最大垂直滚动条();
     model.SetVScrollValue(10);
-    state.FirstLine = 50;  // an undo restored another view; the bar still shows 10
+    state.FirstLine = 50; // an undo restored another view; the bar still shows 10
     state.CursorLine = 10;
     model.处理光标显示位置();
     EXPECT_EQ(state.FirstLine, 10);
@@ -196,7 +196,7 @@ TEST_F(EditorModelTest, DeletingAMultiLineSelectionClosesTheGap) {
     state.Select(3, 2, 4, 5);
     model.清除选取();
     EXPECT_EQ(state.Lines[1], u"line1");
-    EXPECT_EQ(state.Lines[2], u"lie5");  // "li" + "line5" from its fourth character
+    EXPECT_EQ(state.Lines[2], u"lie5"); // "li" + "line5" from its fourth character
     EXPECT_EQ(state.Lines[3], u"line6");
     EXPECT_EQ(state.Lines[997], u"line1000");
     EXPECT_EQ(state.Lines[998], u"");
@@ -204,7 +204,7 @@ TEST_F(EditorModelTest, DeletingAMultiLineSelectionClosesTheGap) {
     EXPECT_EQ(state.CursorColumn, 3);
     EXPECT_EQ(state.CursorLine, 2);
     EXPECT_FALSE(state.HasSelection());
-    EXPECT_EQ(model.VScroll().Maximum, 986);  // 997 - 12 + 1
+    EXPECT_EQ(model.VScroll().Maximum, 986); // 997 - 12 + 1
 }
 
 TEST_F(EditorModelTest, DeletingWithinOneLineAndEmptySelections) {
@@ -213,11 +213,10 @@ TEST_F(EditorModelTest, DeletingWithinOneLineAndEmptySelections) {
         int startColumn, endColumn;
         const char16_t *after;
     } cases[] = {
-        {u"abcdef", 2, 4, u"adef"},
-        {u"abcdef", 1, 7, u""},
-        {u"abcdef", 3, 3, u"abcdef"},  // empty selection: no text change
-        {u"abc", 2, 9, u"a"},          // end past the line's end
-        {u"abc", 6, 8, u"abc"},        // start past the line's end
+        {u"abcdef", 2, 4, u"adef"},   {u"abcdef", 1, 7, u""},
+        {u"abcdef", 3, 3, u"abcdef"}, // empty selection: no text change
+        {u"abc", 2, 9, u"a"},         // end past the line's end
+        {u"abc", 6, 8, u"abc"},       // start past the line's end
     };
     for (auto c : cases) {
         state.Lines[4] = c.line;
@@ -261,10 +260,10 @@ TEST_F(EditorModelTest, SelectedTextJoinsLinesWithCrLf) {
         {1, 1, 1, 3, u"abc\r\ndefg\r\n"},
         {3, 1, 3, 3, u"c\r\ndefg\r\nhi"},
         {2, 2, 4, 2, u"ef"},
-        {2, 2, 2, 2, u""},   // empty selection
+        {2, 2, 2, 2, u""}, // empty selection
         {4, 1, 1, 2, u"\r\n"},
-        {2, 3, 9, 3, u"i"},  // end past the line's end
-        {0, 0, 0, 0, u""},   // no selection
+        {2, 3, 9, 3, u"i"}, // end past the line's end
+        {0, 0, 0, 0, u""},  // no selection
     };
     for (auto c : cases) {
         state.Select(c.sc, c.sl, c.ec, c.el);
@@ -339,10 +338,10 @@ TEST_F(EditorModelTest, ChangeHandlersStoreTheValueAndRedrawUnlessSuppressed) {
     EXPECT_EQ(state.FirstLine, 40);
     EXPECT_TRUE(model.ScrollLines(1));
     EXPECT_EQ(state.FirstLine, 41);
-    EXPECT_TRUE(model.VScrollChanged(5000));  // kept within the range
+    EXPECT_TRUE(model.VScrollChanged(5000)); // kept within the range
     EXPECT_EQ(state.FirstLine, 89);
 
-    model.SuppressScrollEvents = true;  // e.g. the frame's live resize
+    model.SuppressScrollEvents = true; // e.g. the frame's live resize
     EXPECT_FALSE(model.HScrollChanged(7));
     EXPECT_EQ(state.FirstColumn, 7);
     model.计算最大垂直滚动条();

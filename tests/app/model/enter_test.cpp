@@ -342,7 +342,7 @@ TEST_F(EnterKey, CursorBeyondTheLineEndTakesTheLineAsTheTextBeforeIt) {
     host.answerSet = true;
     EXPECT_EQ(Enter(), 0);
     EXPECT_EQ(record.Lines[1], u"2+sin(30)");
-    EXPECT_EQ(record.CursorColumn, 13);  // moved on by the four inserted characters
+    EXPECT_EQ(record.CursorColumn, 13); // moved on by the four inserted characters
 }
 
 TEST_F(EnterKey, UnchangedArgumentsLeaveTheLineAlone) {

@@ -12,15 +12,17 @@ namespace {
 
 // Every character 10 pixels wide; lines 21 pixels high; 12 lines in view.
 class FakeMetrics : public EditorMetrics {
-public:
+  public:
     double ScaleWidth() const override { return 328; }
     double ScaleHeight() const override { return 277; }
-    double TextWidth(std::u16string_view text) const override { return 10.0 * static_cast<double>(text.size()); }
+    double TextWidth(std::u16string_view text) const override {
+        return 10.0 * static_cast<double>(text.size());
+    }
     double TextHeight(std::u16string_view) const override { return 16; }
 };
 
 class FakeClipboard : public ClipboardText {
-public:
+  public:
     std::optional<std::u16string> text;
     int writes = 0;
     std::optional<std::u16string> Text() const override { return text; }
@@ -39,7 +41,9 @@ struct Selection {
     bool operator==(const Selection &) const = default;
 };
 
-std::ostream &operator<<(std::ostream &o, const Position &p) { return o << "(" << p.column << "," << p.line << ")"; }
+std::ostream &operator<<(std::ostream &o, const Position &p) {
+    return o << "(" << p.column << "," << p.line << ")";
+}
 std::ostream &operator<<(std::ostream &o, const Selection &s) {
     return o << "(" << s.sc << "," << s.sl << ")-(" << s.ec << "," << s.el << ")";
 }
@@ -50,7 +54,7 @@ std::u16string Number(int n) {
 }
 
 class NavigationTest : public ::testing::Test {
-protected:
+  protected:
     NavigationTest() {
         state.FirstLine = 1;
         Place({1, 1});
@@ -60,7 +64,9 @@ protected:
         state.CursorLine = p.line;
     }
     Position Cursor() const { return {state.CursorColumn, state.CursorLine}; }
-    Selection Sel() const { return {state.SelStartColumn, state.SelStartLine, state.SelEndColumn, state.SelEndLine}; }
+    Selection Sel() const {
+        return {state.SelStartColumn, state.SelStartLine, state.SelEndColumn, state.SelEndLine};
+    }
     void SetSel(Selection s) { state.Select(s.sc, s.sl, s.ec, s.el); }
     void Numbered(int from, int to) {
         for (int k = from; k <= to; ++k)
@@ -83,7 +89,7 @@ struct KeyCase {
     std::map<int, std::u16string> lines;
     Position cursor;
     Selection selection;
-    std::vector<std::pair<int, int>> keys;  // (key code, modifier state), pressed in order
+    std::vector<std::pair<int, int>> keys; // (key code, modifier state), pressed in order
     Position cursorAfter;
     Selection selectionAfter;
     int snapshots;
@@ -97,38 +103,114 @@ constexpr int ShiftKey = 16;
 const KeyCase kKeyCases[] = {
     {"LeftAtLineStartGoesToPreviousLineEnd", kFiveLines, {1, 5}, {}, {{vk::Left, None}}, {5, 4}, {}, 1},
     {"RightAtLineEndGoesToNextLineStart", kFiveLines, {5, 4}, {}, {{vk::Right, None}}, {1, 5}, {}, 1},
-    {"LeftAtPadStartMovesNothingButClearsTheSelection", kFiveLines, {1, 1}, {1, 1, 3, 1}, {{vk::Left, None}},
-     {1, 1}, {}, 1},
+    {"LeftAtPadStartMovesNothingButClearsTheSelection",
+     kFiveLines,
+     {1, 1},
+     {1, 1, 3, 1},
+     {{vk::Left, None}},
+     {1, 1},
+     {},
+     1},
     {"UpOnLineOneMovesNothing", kFiveLines, {3, 1}, {}, {{vk::Up, None}}, {3, 1}, {}, 1},
     {"DownOnLine1000MovesNothing", {}, {2, 1000}, {}, {{vk::Down, None}}, {2, 1000}, {}, 1},
-    {"RightAtEndOfLine1000MovesNothing", {{1000, u"z"}}, {2, 1000}, {}, {{vk::Right, None}}, {2, 1000}, {}, 1},
+    {"RightAtEndOfLine1000MovesNothing",
+     {{1000, u"z"}},
+     {2, 1000},
+     {},
+     {{vk::Right, None}},
+     {2, 1000},
+     {},
+     1},
     {"DownKeepsTheColumnOnAShorterLine", kFiveLines, {9, 2}, {}, {{vk::Down, None}}, {9, 3}, {}, 1},
-    {"LeftFromPastTheEndStepsOneColumn", kFiveLines, {9, 2}, {}, {{vk::Down, None}, {vk::Left, None}}, {8, 3}, {}, 2},
+    {"LeftFromPastTheEndStepsOneColumn",
+     kFiveLines,
+     {9, 2},
+     {},
+     {{vk::Down, None}, {vk::Left, None}},
+     {8, 3},
+     {},
+     2},
     {"RightFromPastTheEndGoesToTheNextLine", kFiveLines, {9, 3}, {}, {{vk::Right, None}}, {1, 4}, {}, 1},
     {"UpKeepsTheColumn", kFiveLines, {4, 3}, {}, {{vk::Up, None}}, {4, 2}, {}, 1},
     {"EndAndHome", kFiveLines, {3, 2}, {2, 2, 4, 2}, {{vk::End, None}}, {11, 2}, {}, 1},
     {"Home", kFiveLines, {3, 2}, {}, {{vk::Home, None}}, {1, 2}, {}, 1},
-    {"CtrlShiftLeftMovesLikeLeft", kFiveLines, {3, 1}, {2, 1, 3, 1}, {{vk::Left, Shift | modifier::Ctrl}},
-     {2, 1}, {}, 1},
+    {"CtrlShiftLeftMovesLikeLeft",
+     kFiveLines,
+     {3, 1},
+     {2, 1, 3, 1},
+     {{vk::Left, Shift | modifier::Ctrl}},
+     {2, 1},
+     {},
+     1},
     {"AltRightMovesLikeRight", kFiveLines, {3, 1}, {}, {{vk::Right, modifier::Alt}}, {4, 1}, {}, 1},
     {"OtherKeyDoesNothing", kFiveLines, {3, 1}, {2, 1, 3, 1}, {{'Q', None}}, {3, 1}, {2, 1, 3, 1}, 0},
 
-    {"ShiftRightThreeTimesSelectsThree", kFiveLines, {2, 1}, {},
-     {{vk::Right, Shift}, {vk::Right, Shift}, {vk::Right, Shift}}, {5, 1}, {2, 1, 5, 1}, 1},
-    {"ShiftLeftThenRightKeepsOneCharacter", kFiveLines, {5, 1}, {}, {{vk::Left, Shift}, {vk::Right, Shift}},
-     {5, 1}, {4, 1, 5, 1}, 1},
-    {"ShiftDownSelectsToTheSameColumnBelow", kFiveLines, {3, 2}, {}, {{vk::Down, Shift}}, {3, 3}, {3, 2, 3, 3}, 1},
+    {"ShiftRightThreeTimesSelectsThree",
+     kFiveLines,
+     {2, 1},
+     {},
+     {{vk::Right, Shift}, {vk::Right, Shift}, {vk::Right, Shift}},
+     {5, 1},
+     {2, 1, 5, 1},
+     1},
+    {"ShiftLeftThenRightKeepsOneCharacter",
+     kFiveLines,
+     {5, 1},
+     {},
+     {{vk::Left, Shift}, {vk::Right, Shift}},
+     {5, 1},
+     {4, 1, 5, 1},
+     1},
+    {"ShiftDownSelectsToTheSameColumnBelow",
+     kFiveLines,
+     {3, 2},
+     {},
+     {{vk::Down, Shift}},
+     {3, 3},
+     {3, 2, 3, 3},
+     1},
     {"ShiftAloneMakesAnEmptySelection", kFiveLines, {3, 2}, {}, {{ShiftKey, Shift}}, {3, 2}, {3, 2, 3, 2}, 1},
-    {"ShiftWithASelectionTakesNoSnapshot", kFiveLines, {4, 1}, {2, 1, 4, 1}, {{vk::Right, Shift}}, {5, 1},
-     {2, 1, 5, 1}, 0},
-    {"ShiftUpBeforeTheStartMovesTheStart", kFiveLines, {4, 3}, {2, 3, 4, 3}, {{vk::Up, Shift}}, {4, 2},
-     {4, 2, 4, 3}, 0},
-    {"ShiftLeftIntoTheSelectionMovesTheStart", kFiveLines, {6, 2}, {2, 2, 6, 2}, {{vk::Left, Shift}}, {5, 2},
-     {5, 2, 6, 2}, 0},
-    {"ShiftHomeThenEnd", kFiveLines, {4, 2}, {}, {{vk::Home, Shift}, {vk::End, Shift}}, {11, 2}, {1, 2, 11, 2}, 1},
+    {"ShiftWithASelectionTakesNoSnapshot",
+     kFiveLines,
+     {4, 1},
+     {2, 1, 4, 1},
+     {{vk::Right, Shift}},
+     {5, 1},
+     {2, 1, 5, 1},
+     0},
+    {"ShiftUpBeforeTheStartMovesTheStart",
+     kFiveLines,
+     {4, 3},
+     {2, 3, 4, 3},
+     {{vk::Up, Shift}},
+     {4, 2},
+     {4, 2, 4, 3},
+     0},
+    {"ShiftLeftIntoTheSelectionMovesTheStart",
+     kFiveLines,
+     {6, 2},
+     {2, 2, 6, 2},
+     {{vk::Left, Shift}},
+     {5, 2},
+     {5, 2, 6, 2},
+     0},
+    {"ShiftHomeThenEnd",
+     kFiveLines,
+     {4, 2},
+     {},
+     {{vk::Home, Shift}, {vk::End, Shift}},
+     {11, 2},
+     {1, 2, 11, 2},
+     1},
     {"ShiftLeftAtPadStartMovesNothing", kFiveLines, {1, 1}, {}, {{vk::Left, Shift}}, {1, 1}, {1, 1, 1, 1}, 1},
-    {"ShiftDownPastTheEndLineMovesTheEnd", kFiveLines, {3, 2}, {1, 1, 3, 2}, {{vk::Down, Shift}}, {3, 3},
-     {1, 1, 3, 3}, 0},
+    {"ShiftDownPastTheEndLineMovesTheEnd",
+     kFiveLines,
+     {3, 2},
+     {1, 1, 3, 2},
+     {{vk::Down, Shift}},
+     {3, 3},
+     {1, 1, 3, 3},
+     0},
     {"ShiftLetterMovesNothing", kFiveLines, {3, 2}, {}, {{'A', Shift}}, {3, 2}, {3, 2, 3, 2}, 1},
 };
 
@@ -223,7 +305,7 @@ TEST_F(NavigationTest, DeleteRemovesTheCharacterAtTheCursor) {
 
 TEST_F(NavigationTest, DeleteAtTheLineEndJoinsTheNextLine) {
     Numbered(1, 1000);
-    for (int column : {3, 9}) {  // at the end, and past it
+    for (int column : {3, 9}) { // at the end, and past it
         Numbered(1, 1000);
         Place({column, 7});
         nav.KeyDown(vk::Delete, None);
@@ -233,7 +315,7 @@ TEST_F(NavigationTest, DeleteAtTheLineEndJoinsTheNextLine) {
         EXPECT_EQ(state.Lines[1000], u"");
         EXPECT_EQ(Cursor(), (Position{column, 7}));
     }
-    EXPECT_EQ(model.VScroll().Maximum, 988);  // 999 - 12 + 1
+    EXPECT_EQ(model.VScroll().Maximum, 988); // 999 - 12 + 1
 }
 
 TEST_F(NavigationTest, DeleteAtTheEndOfLine1000ChangesNothing) {
@@ -301,11 +383,11 @@ TEST_F(NavigationTest, DragSelectsBetweenTheAnchorAndThePoint) {
         double x, y;
         Selection selection;
     } cases[] = {
-        {{5, 6}, 25, 70, {3, 4, 5, 6}},   // up to line 4: from the point to the anchor
-        {{5, 6}, 25, 110, {3, 6, 5, 6}},  // same line, left of the anchor
-        {{5, 6}, 65, 110, {5, 6, 7, 6}},  // same line, right of it
-        {{5, 6}, 15, 150, {5, 6, 2, 8}},  // a later line
-        {{5, 6}, 45, 110, {5, 6, 5, 6}},  // on the anchor
+        {{5, 6}, 25, 70, {3, 4, 5, 6}},  // up to line 4: from the point to the anchor
+        {{5, 6}, 25, 110, {3, 6, 5, 6}}, // same line, left of the anchor
+        {{5, 6}, 65, 110, {5, 6, 7, 6}}, // same line, right of it
+        {{5, 6}, 15, 150, {5, 6, 2, 8}}, // a later line
+        {{5, 6}, 45, 110, {5, 6, 5, 6}}, // on the anchor
     };
     for (auto c : cases) {
         Place(c.anchor);
@@ -370,13 +452,19 @@ struct PasteCase {
 
 const PasteCase kPasteCases[] = {
     {"OneLine", u"x", {2, 1}, {{1, u"axbc"}, {2, u"n2"}}, {3, 1}},
-    {"TwoLinesKeepTheRestBehindTheFirstPiece", u"x\r\ny", {2, 1}, {{1, u"axbc"}, {2, u"y"}, {3, u"n2"}, {1000, u"n999"}},
+    {"TwoLinesKeepTheRestBehindTheFirstPiece",
+     u"x\r\ny",
+     {2, 1},
+     {{1, u"axbc"}, {2, u"y"}, {3, u"n2"}, {1000, u"n999"}},
      {2, 2}},
     {"EndingWithCrLfAddsAnEmptyLine", u"x\r\n", {2, 1}, {{1, u"axbc"}, {2, u""}, {3, u"n2"}}, {1, 2}},
     {"LoneCrAndLfStayInsideTheLine", u"x\ry\nz", {4, 1}, {{1, u"abcx\ry\nz"}, {2, u"n2"}}, {9, 1}},
     {"PastTheLineEnd", u"x", {7, 1}, {{1, u"abcx"}}, {8, 1}},
-    {"TenLinesAtLine998DropWhatDoesNotFit", u"p0\r\np1\r\np2\r\np3\r\np4\r\np5\r\np6\r\np7\r\np8\r\np9", {1, 998},
-     {{997, u"n997"}, {998, u"p0n998"}, {999, u"p1"}, {1000, u"p2"}}, {3, 1000}},
+    {"TenLinesAtLine998DropWhatDoesNotFit",
+     u"p0\r\np1\r\np2\r\np3\r\np4\r\np5\r\np6\r\np7\r\np8\r\np9",
+     {1, 998},
+     {{997, u"n997"}, {998, u"p0n998"}, {999, u"p1"}, {1000, u"p2"}},
+     {3, 1000}},
     {"TwoLinesAtLine999", u"a\r\nb", {1, 999}, {{999, u"an999"}, {1000, u"b"}}, {2, 1000}},
 };
 

@@ -22,7 +22,7 @@ constexpr std::size_t kDecimalPlacesAt = 2048;   // after 4 Singles and 8 Longs
 constexpr std::size_t kFontNameAt = 2058;        // after DecimalPlaces and four flags
 constexpr std::size_t kCustomFunctionsAt = 2072; // after the font name, size and six flags
 
-constexpr ScreenTwips kScreen{19200, 10800};  // 1280 x 720 pixels
+constexpr ScreenTwips kScreen{19200, 10800}; // 1280 x 720 pixels
 
 const std::u16string kDefaultFunctions[10] = {
     u"Ssaa*b/2|计算三角形面积，Ssa(底,高)",
@@ -38,7 +38,7 @@ const std::u16string kDefaultFunctions[10] = {
 };
 
 class TempFolder {
-public:
+  public:
     TempFolder() {
         char name[] = "/tmp/settings_test_XXXXXX";
         path_ = ::mkdtemp(name);
@@ -50,7 +50,7 @@ public:
     fs::path File() const { return SettingsFilePath(path_); }
     const fs::path &Path() const { return path_; }
 
-private:
+  private:
     fs::path path_;
 };
 
@@ -65,7 +65,8 @@ void WriteAll(const fs::path &file, const std::string &bytes) {
 }
 
 uint16_t U16At(const std::string &b, std::size_t at) {
-    return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
+    return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1])
+                                                                         << 8);
 }
 
 SettingsRecord FirstRunRecord() {
@@ -143,16 +144,16 @@ TEST(SettingsFile, FieldsLieInTableOrderLittleEndianWithCodePageTexts) {
     float left;
     std::memcpy(&left, b.data() + kWindowLeftAt, 4);
     EXPECT_EQ(left, 1.0f);
-    EXPECT_EQ(b.substr(kWindowLeftAt + 16, 4), std::string("\x04\x03\x02\x01", 4));      // FirstColumn
-    EXPECT_EQ(b.substr(kWindowLeftAt + 44, 4), std::string("\xFE\xFF\xFF\xFF", 4));      // SelEndLine
+    EXPECT_EQ(b.substr(kWindowLeftAt + 16, 4), std::string("\x04\x03\x02\x01", 4)); // FirstColumn
+    EXPECT_EQ(b.substr(kWindowLeftAt + 44, 4), std::string("\xFE\xFF\xFF\xFF", 4)); // SelEndLine
     EXPECT_EQ(U16At(b, kDecimalPlacesAt), 0x0A0B);
-    EXPECT_EQ(U16At(b, kDecimalPlacesAt + 8), 0xFFFF);                                  // KeepTextOnExit
+    EXPECT_EQ(U16At(b, kDecimalPlacesAt + 8), 0xFFFF); // KeepTextOnExit
     EXPECT_EQ(U16At(b, kFontNameAt), 4);
-    EXPECT_EQ(b.substr(kFontNameAt + 2, 4), "\xCB\xCE\xCC\xE5");                       // 宋体 in GBK
-    EXPECT_EQ(U16At(b, kFontNameAt + 6), 14);                                           // EditorFontSize
-    EXPECT_EQ(U16At(b, kCustomFunctionsAt + 4), 2);                                     // element 0
+    EXPECT_EQ(b.substr(kFontNameAt + 2, 4), "\xCB\xCE\xCC\xE5"); // 宋体 in GBK
+    EXPECT_EQ(U16At(b, kFontNameAt + 6), 14);                    // EditorFontSize
+    EXPECT_EQ(U16At(b, kCustomFunctionsAt + 4), 2);              // element 0
     EXPECT_EQ(b.substr(kCustomFunctionsAt + 6, 2), "10");
-    EXPECT_EQ(U16At(b, b.size() - 2), 0xFFFF);                                          // Reserved2
+    EXPECT_EQ(U16At(b, b.size() - 2), 0xFFFF); // Reserved2
 }
 
 TEST(SettingsFile, RoundTripKeepsEveryField) {
@@ -166,7 +167,7 @@ TEST(SettingsFile, AFunctionTableOfAnotherSizeIsWrittenAs201Texts) {
     EXPECT_EQ(EncodeSettings(r).size(), 2896u - 378u + platform::text::ToAnsi(r.CustomFunctions[1]).size() +
                                             platform::text::ToAnsi(r.CustomFunctions[2]).size());
     r = FirstRunRecord();
-    r.CustomFunctions.resize(300, u"x");  // elements past 200 are not part of the file
+    r.CustomFunctions.resize(300, u"x"); // elements past 200 are not part of the file
     EXPECT_EQ(EncodeSettings(r).size(), 2896u);
 }
 
@@ -291,16 +292,20 @@ const ClampCase kClampCases[] = {
     {"NanLeft", [](auto &r) { r.WindowLeft = std::nanf(""); }, [](auto &r) { EXPECT_EQ(r.WindowLeft, 0); }},
     {"NarrowWindow", [](auto &r) { r.WindowWidth = 100; }, [](auto &r) { EXPECT_EQ(r.WindowWidth, 4500); }},
     {"LowWindow", [](auto &r) { r.WindowHeight = 2249; }, [](auto &r) { EXPECT_EQ(r.WindowHeight, 2250); }},
-    {"InfiniteWidth", [](auto &r) { r.WindowWidth = INFINITY; }, [](auto &r) { EXPECT_EQ(r.WindowWidth, 4500); }},
+    {"InfiniteWidth", [](auto &r) { r.WindowWidth = INFINITY; },
+     [](auto &r) { EXPECT_EQ(r.WindowWidth, 4500); }},
     {"FirstLineZero", [](auto &r) { r.FirstLine = 0; }, [](auto &r) { EXPECT_EQ(r.FirstLine, 1); }},
     {"FirstLinePastPad", [](auto &r) { r.FirstLine = 5000; }, [](auto &r) { EXPECT_EQ(r.FirstLine, 1000); }},
-    {"FirstColumnNegative", [](auto &r) { r.FirstColumn = -3; }, [](auto &r) { EXPECT_EQ(r.FirstColumn, 0); }},
+    {"FirstColumnNegative", [](auto &r) { r.FirstColumn = -3; },
+     [](auto &r) { EXPECT_EQ(r.FirstColumn, 0); }},
     {"CursorColumnZero", [](auto &r) { r.CursorColumn = 0; }, [](auto &r) { EXPECT_EQ(r.CursorColumn, 1); }},
     {"CursorLineNegative", [](auto &r) { r.CursorLine = -9; }, [](auto &r) { EXPECT_EQ(r.CursorLine, 1); }},
-    {"CursorLinePastPad", [](auto &r) { r.CursorLine = 1001; }, [](auto &r) { EXPECT_EQ(r.CursorLine, 1000); }},
+    {"CursorLinePastPad", [](auto &r) { r.CursorLine = 1001; },
+     [](auto &r) { EXPECT_EQ(r.CursorLine, 1000); }},
     {"CursorColumnPastLongest", [](auto &r) { r.CursorColumn = 2000000000; },
      [](auto &r) { EXPECT_EQ(r.CursorColumn, 65536); }},
-    {"CursorColumnPastLineKept", [](auto &r) { r.CursorColumn = 40; }, [](auto &r) { EXPECT_EQ(r.CursorColumn, 40); }},
+    {"CursorColumnPastLineKept", [](auto &r) { r.CursorColumn = 40; },
+     [](auto &r) { EXPECT_EQ(r.CursorColumn, 40); }},
     {"SelectionPastPadDropped", [](auto &r) { r.Select(1, 1, 2, 1001); },
      [](auto &r) { EXPECT_FALSE(r.HasSelection()); }},
     {"SelectionBackwardsDropped", [](auto &r) { r.Select(5, 3, 2, 3); },
@@ -321,10 +326,12 @@ const ClampCase kClampCases[] = {
      [](auto &r) { EXPECT_EQ(CustomFunctionCount(r), 0); }},
     {"FunctionCountText", [](auto &r) { r.CustomFunctions[0] = u"abc"; },
      [](auto &r) { EXPECT_EQ(CustomFunctionCount(r), 0); }},
-    {"DecimalPlacesNegative", [](auto &r) { r.DecimalPlaces = -1; }, [](auto &r) { EXPECT_EQ(r.DecimalPlaces, 0); }},
+    {"DecimalPlacesNegative", [](auto &r) { r.DecimalPlaces = -1; },
+     [](auto &r) { EXPECT_EQ(r.DecimalPlaces, 0); }},
     {"DecimalPlacesAbove200", [](auto &r) { r.DecimalPlaces = 30000; },
      [](auto &r) { EXPECT_EQ(r.DecimalPlaces, 200); }},
-    {"FontSizeNegative", [](auto &r) { r.EditorFontSize = -12; }, [](auto &r) { EXPECT_GT(r.EditorFontSize, 0); }},
+    {"FontSizeNegative", [](auto &r) { r.EditorFontSize = -12; },
+     [](auto &r) { EXPECT_GT(r.EditorFontSize, 0); }},
     {"EditorTransparencyZero", [](auto &r) { r.EditorTransparency = 0; },
      [](auto &r) { EXPECT_EQ(r.EditorTransparency, 1); }},
     {"EditorTransparencyAbove100", [](auto &r) { r.EditorTransparency = 250; },
@@ -344,7 +351,8 @@ TEST(SettingsDamaged, ShortFileKeepsWhatItHoldsAndZeroesTheRest) {
     const SettingsRecord r = VariedRecord();
     const std::string full = EncodeSettings(r);
     // Cut inside the KeySound text: everything before it survives, it and the rest read empty.
-    const std::size_t keySoundCount = full.size() - 2 - 8 - 16 - platform::text::ToAnsi(r.KeySound).size() - 2;
+    const std::size_t keySoundCount =
+        full.size() - 2 - 8 - 16 - platform::text::ToAnsi(r.KeySound).size() - 2;
     SettingsRecord cut = DecodeSettings(std::string_view(full).substr(0, keySoundCount + 5));
     EXPECT_EQ(cut.Lines, r.Lines);
     EXPECT_EQ(cut.EditorFontName, r.EditorFontName);
@@ -370,7 +378,7 @@ TEST(SettingsDamaged, EveryLengthOfACutFileReadsWithoutFault) {
 
 TEST(SettingsDamaged, CountRunningPastTheEndGivesAnEmptyText) {
     std::string bytes = EncodeSettings(SettingsRecord{});
-    bytes[0] = '\x10';  // line 1 claims 0x2710 bytes, more than the file holds
+    bytes[0] = '\x10'; // line 1 claims 0x2710 bytes, more than the file holds
     bytes[1] = '\x27';
     SettingsRecord r = DecodeSettings(bytes);
     EXPECT_EQ(r.Lines[1], u"");
@@ -433,7 +441,7 @@ TEST(SettingsDamaged, OverLongTextIsCutAtACharacterBoundary) {
 
 TEST(SettingsStore, WritesExactlyTheRecordAndLeavesNoTemporaryFile) {
     TempFolder folder;
-    WriteAll(folder.File(), std::string(9000, 'x'));  // a longer older file
+    WriteAll(folder.File(), std::string(9000, 'x')); // a longer older file
     const SettingsRecord r = VariedRecord();
     ASSERT_TRUE(StoreSettingsFile(folder.File(), r));
     EXPECT_EQ(ReadAll(folder.File()), EncodeSettings(r));
@@ -477,7 +485,7 @@ TEST(SettingsLoad, NegativeWindowPositionLoadsAsZeroAndTheRestSurvives) {
 
 TEST(SettingsLoad, UnreadableFileGivesTheFirstRunValuesAndReportsIt) {
     TempFolder folder;
-    fs::create_directory(folder.File());  // a folder where the file should be
+    fs::create_directory(folder.File()); // a folder where the file should be
     SettingsRecord r = VariedRecord();
     EXPECT_FALSE(LoadSettingsFile(folder.File(), r, kScreen));
     EXPECT_EQ(r, FirstRunRecord());

@@ -49,7 +49,7 @@ TEST(TokenLists, CountAbove200StopsAt200) {
     for (int i = 1; i <= 200; ++i)
         table[static_cast<std::size_t>(i)] = u"Abc";
     EXPECT_EQ(BuildTokenLists(table).FunctionNames.size(), 226u);
-    table.resize(3);  // a short table does not read past its end
+    table.resize(3); // a short table does not read past its end
     EXPECT_EQ(BuildTokenLists(table).FunctionNames.size(), 226u);
 }
 

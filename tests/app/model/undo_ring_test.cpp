@@ -11,7 +11,7 @@ namespace app {
 namespace {
 
 class RecordingToolbar : public UndoToolbar {
-public:
+  public:
     std::vector<std::string> calls;
     void SetUndoEnabled(bool enabled) override { calls.push_back(enabled ? "undo on" : "undo off"); }
     void SetRedoEnabled(bool enabled) override { calls.push_back(enabled ? "redo on" : "redo off"); }
@@ -23,7 +23,7 @@ std::u16string Number(int n) {
 }
 
 class UndoRingTest : public ::testing::Test {
-protected:
+  protected:
     UndoRingTest() {
         live.FirstLine = live.CursorLine = live.CursorColumn = 1;
         ring.SetToolbar(&toolbar);
@@ -91,7 +91,7 @@ TEST_F(UndoRingTest, RedoReturnsToTheStateBeforeTheFirstUndo) {
 TEST_F(UndoRingTest, ANewSnapshotAfterUndoDropsTheRedoHistory) {
     Type(u'1');
     Type(u'2');
-    ring.撤消(live);  // back to "1"
+    ring.撤消(live); // back to "1"
     ASSERT_EQ(ring.UndoPosition(), 2);
     Type(u'x');
     EXPECT_EQ(ring.UndoPosition(), 3);
@@ -220,7 +220,8 @@ TEST_F(UndoRingTest, SharedLinesRestoreExactlyWhatACopyingRingWould) {
             // Change a few lines, sometimes back to an earlier text, sometimes to empty.
             for (unsigned n = random() % 3 + 1; n > 0; --n) {
                 std::size_t k = random() % 30 + 1;
-                std::u16string text = random() % 4 == 0 ? std::u16string() : Number(static_cast<int>(random() % 5));
+                std::u16string text =
+                    random() % 4 == 0 ? std::u16string() : Number(static_cast<int>(random() % 5));
                 live.Lines[k] = text;
                 mirror.Lines[k] = text;
             }

@@ -41,7 +41,8 @@ void Settle(int ms) {
 bool RunTool(const QString &program, const QStringList &args) {
     QProcess p;
     p.start(program, args);
-    if (!p.waitForStarted(5000)) return false;
+    if (!p.waitForStarted(5000))
+        return false;
     QElapsedTimer t;
     t.start();
     while (p.state() != QProcess::NotRunning && t.elapsed() < 20000) {
@@ -52,17 +53,22 @@ bool RunTool(const QString &program, const QStringList &args) {
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-QStringList Args(std::initializer_list<QString> list) { return QStringList(list); }
-QString N(int v) { return QString::number(v); }
+QStringList Args(std::initializer_list<QString> list) {
+    return QStringList(list);
+}
+QString N(int v) {
+    return QString::number(v);
+}
 
 // A window of another client that repaints itself some time after it has been uncovered, as a
 // window manager's frame or a slow program does. Its background is none, so until it has
 // painted, the X server leaves there the pixels of whatever covered it.
 class LateWindow {
-public:
+  public:
     LateWindow(QRect area, std::uint32_t rgb, int delayMs) : rgb_(rgb), delayMs_(delayMs) {
         c_ = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(c_)) return;
+        if (xcb_connection_has_error(c_))
+            return;
         const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
         win_ = xcb_generate_id(c_);
         const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 1, XCB_EVENT_MASK_EXPOSURE};
@@ -78,8 +84,10 @@ public:
     }
     ~LateWindow() {
         stop_ = true;
-        if (thread_.joinable()) thread_.join();
-        if (win_) xcb_destroy_window(c_, win_);
+        if (thread_.joinable())
+            thread_.join();
+        if (win_)
+            xcb_destroy_window(c_, win_);
         xcb_flush(c_);
         xcb_disconnect(c_);
     }
@@ -87,7 +95,7 @@ public:
     void SetColour(std::uint32_t rgb) { rgb_ = rgb; }
     int Paints() const { return paints_; }
 
-private:
+  private:
     void Run() {
         while (!stop_) {
             xcb_generic_event_t *e = xcb_poll_for_event(c_);
@@ -97,7 +105,8 @@ private:
             }
             const bool expose = (e->response_type & 0x7f) == XCB_EXPOSE;
             free(e);
-            if (!expose) continue;
+            if (!expose)
+                continue;
             std::this_thread::sleep_for(std::chrono::milliseconds(delayMs_));
             const std::uint32_t colour = rgb_;
             xcb_change_gc(c_, gc_, XCB_GC_FOREGROUND, &colour);
@@ -120,7 +129,7 @@ private:
 };
 
 class FrameX11 : public FrameFixture {
-protected:
+  protected:
     void SetUp() override {
         FrameFixture::SetUp();
         QDir().mkpath(dir_.path() + "/皮肤/背景");
@@ -148,7 +157,8 @@ protected:
     // A click at a point of the window's client area, with real input.
     void ClickAt(int cx, int cy) {
         QPoint o = Origin();
-        ASSERT_TRUE(RunTool("xdotool", Args({"mousemove", N(o.x() + cx), N(o.y() + cy), "sleep", "0.15", "click", "1"})));
+        ASSERT_TRUE(RunTool(
+            "xdotool", Args({"mousemove", N(o.x() + cx), N(o.y() + cy), "sleep", "0.15", "click", "1"})));
         Settle(150);
     }
 };
@@ -162,9 +172,10 @@ TEST_F(FrameX11, DragResizePinMaximiseMinimiseCloseAndKeepTheChoices) {
     EXPECT_TRUE(QFile::exists(shot));
 
     // the caption drag
-    ASSERT_TRUE(RunTool("xdotool", Args({"mousemove", "300", "110", "sleep", "0.2", "mousedown", "1", "sleep", "0.2",
-                                     "mousemove", "350", "130", "sleep", "0.2", "mousemove", "400", "160", "sleep",
-                                     "0.2", "mouseup", "1"})));
+    ASSERT_TRUE(
+        RunTool("xdotool", Args({"mousemove", "300", "110",       "sleep", "0.2", "mousedown", "1",
+                                 "sleep",     "0.2", "mousemove", "350",   "130", "sleep",     "0.2",
+                                 "mousemove", "400", "160",       "sleep", "0.2", "mouseup",   "1"})));
     Settle(300);
     EXPECT_EQ(Origin(), QPoint(200, 150));
 
@@ -173,9 +184,10 @@ TEST_F(FrameX11, DragResizePinMaximiseMinimiseCloseAndKeepTheChoices) {
     frame_->on窗口改变 = [&](bool &start) { changes.push_back(start); };
     QPoint o = Origin();
     int gx = o.x() + 520 - 6, gy = o.y() + 360 - 6;
-    ASSERT_TRUE(RunTool("xdotool", Args({"mousemove", N(gx), N(gy), "sleep", "0.2", "mousedown", "1", "sleep", "0.2",
-                                     "mousemove", N(gx + 20), N(gy + 10), "sleep", "0.2", "mousemove", N(gx + 50),
-                                     N(gy + 40), "sleep", "0.2", "mouseup", "1"})));
+    ASSERT_TRUE(RunTool(
+        "xdotool", Args({"mousemove", N(gx),      N(gy),       "sleep",    "0.2",      "mousedown", "1",
+                         "sleep",     "0.2",      "mousemove", N(gx + 20), N(gy + 10), "sleep",     "0.2",
+                         "mousemove", N(gx + 50), N(gy + 40),  "sleep",    "0.2",      "mouseup",   "1"})));
     Settle(300);
     EXPECT_EQ(W(), 570);
     EXPECT_EQ(H(), 400);
@@ -188,8 +200,9 @@ TEST_F(FrameX11, DragResizePinMaximiseMinimiseCloseAndKeepTheChoices) {
     EXPECT_TRUE(frame_->ChooserOpen());
     EXPECT_EQ(frame_->ChooserEntries().size(), 3u);
     QPoint c = Origin();
-    RunTool("import", Args({"-window", "root", "-crop", QString("%1x%2+%3+%4").arg(W()).arg(H()).arg(c.x()).arg(c.y()),
-                            QString(VEXILO_RUN_DIR) + "/../frame-chooser-screenshot.png"}));
+    RunTool("import",
+            Args({"-window", "root", "-crop", QString("%1x%2+%3+%4").arg(W()).arg(H()).arg(c.x()).arg(c.y()),
+                  QString(VEXILO_RUN_DIR) + "/../frame-chooser-screenshot.png"}));
     ClickAt(100, 200);
     EXPECT_FALSE(frame_->ChooserOpen());
     EXPECT_EQ(W(), 570);
@@ -252,9 +265,9 @@ TEST_F(FrameX11, SeeThroughBackgroundKeepsTheWindowsTranslucency) {
     EXPECT_EQ(user::WindowRegion(hwnd).boundingRect(), QRect(0, 0, 421, 301));
     // a caption drag copies again and keeps the translucency too
     QPoint o = Origin();
-    ASSERT_TRUE(RunTool("xdotool", Args({"mousemove", N(o.x() + 200), N(o.y() + 10), "sleep", "0.2", "mousedown", "1",
-                                     "sleep", "0.2", "mousemove", N(o.x() + 260), N(o.y() + 40), "sleep", "0.2",
-                                     "mouseup", "1"})));
+    ASSERT_TRUE(RunTool("xdotool", Args({"mousemove", N(o.x() + 200), N(o.y() + 10), "sleep", "0.2",
+                                         "mousedown", "1", "sleep", "0.2", "mousemove", N(o.x() + 260),
+                                         N(o.y() + 40), "sleep", "0.2", "mouseup", "1"})));
     Settle(300);
     EXPECT_EQ(Origin(), o + QPoint(60, 30));
     alpha = 0;
@@ -292,7 +305,8 @@ TEST_F(FrameX11, SeeThroughBackgroundLeavesOutTheProgramsOwnWindows) {
     auto brightUnder = [&](const QImage &screen, const QRect &area) {
         int n = 0;
         for (int y = area.top(); y <= area.bottom(); ++y)
-            for (int x = area.left(); x <= area.right(); ++x) n += bright(screen.pixel(x, y));
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += bright(screen.pixel(x, y));
         return n;
     };
     QImage before = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
@@ -320,9 +334,11 @@ TEST_F(FrameX11, SeeThroughBackgroundLeavesOutTheProgramsOwnWindows) {
     for (int y = 24; y < upperRect.height(); ++y)
         for (int x = 0; x < upperRect.width(); ++x) {
             QPoint p = upperRect.topLeft() + QPoint(x, y);
-            if (!lowerRect.contains(p) && !plainRect.contains(p)) continue;
+            if (!lowerRect.contains(p) && !plainRect.contains(p))
+                continue;
             gdi::COLORREF c = gdi::GetPixel(bb, x, y);
-            if (R(c) + G(c) + B(c) >= 60) ++shown;
+            if (R(c) + G(c) + B(c) >= 60)
+                ++shown;
         }
     EXPECT_EQ(shown, 0);
 
@@ -353,7 +369,8 @@ TEST_F(FrameX11, SeeThroughBackgroundWaitsForWhatLayUnderTheWindow) {
     constexpr std::uint32_t kBlue = 0x2040A0, kGreen = 0x30C050;
     LateWindow under(QRect(60, 60, 520, 400), kBlue, 20);
     ASSERT_TRUE(under.Ok());
-    for (int i = 0; i < 100 && under.Paints() == 0; ++i) Settle(10);
+    for (int i = 0; i < 100 && under.Paints() == 0; ++i)
+        Settle(10);
     ASSERT_GT(under.Paints(), 0);
 
     WriteIni(u"背景", u"透明桌面");
@@ -364,7 +381,8 @@ TEST_F(FrameX11, SeeThroughBackgroundWaitsForWhatLayUnderTheWindow) {
     gdi::PatBlt(host_->hDC(), 100, 80, 220, 120, gdi::WHITENESS);
     host_->Refresh();
     Settle(300);
-    ASSERT_EQ(QGuiApplication::primaryScreen()->grabWindow(0, 300, 250, 1, 1).toImage().pixel(0, 0) & 0xffffff,
+    ASSERT_EQ(QGuiApplication::primaryScreen()->grabWindow(0, 300, 250, 1, 1).toImage().pixel(0, 0) &
+                  0xffffff,
               0xffffffu); // the box is on the screen
 
     under.SetColour(kGreen);

@@ -16,7 +16,9 @@ namespace {
 
 using namespace platform::text;
 
-std::string U8(std::u16string_view s) { return ToUtf8(s); }
+std::string U8(std::u16string_view s) {
+    return ToUtf8(s);
+}
 
 // ---- Code page 936 ----
 
@@ -49,7 +51,7 @@ TEST(CodePage, AnsiCodes) {
         char16_t ch;
         int code;
     };
-    const Row rows[] = {{u'A', 65}, {u'\r', 13}, {u' ', 32}, {u'啊', -20319},   {u'计', -17210},
+    const Row rows[] = {{u'A', 65},      {u'\r', 13}, {u' ', 32},  {u'啊', -20319},   {u'计', -17210},
                         {u'，', -23636}, {u'€', 128}, {u'한', 63}, {u'\xE9', -22362}, {u'\xDF', 63}};
     for (const Row &r : rows)
         EXPECT_EQ(AnsiCode(r.ch), r.code) << std::hex << static_cast<int>(r.ch);
@@ -107,18 +109,19 @@ struct ValRow {
 };
 
 class ValTable : public testing::TestWithParam<ValRow> {};
-TEST_P(ValTable, LeadingNumber) { EXPECT_EQ(Val(GetParam().text), GetParam().value) << U8(GetParam().text); }
+TEST_P(ValTable, LeadingNumber) {
+    EXPECT_EQ(Val(GetParam().text), GetParam().value) << U8(GetParam().text);
+}
 INSTANTIATE_TEST_SUITE_P(
     Runtime, ValTable,
     testing::Values(ValRow{u"", 0}, ValRow{u"abc", 0}, ValRow{u"12abc", 12}, ValRow{u"  42", 42},
                     ValRow{u"1 2 3", 123}, ValRow{u"-5", -5}, ValRow{u"- 5", -5}, ValRow{u"+7", 7},
                     ValRow{u"-", 0}, ValRow{u".", 0}, ValRow{u"1.2.3", 1.2}, ValRow{u".5", 0.5},
-                    ValRow{u"-.25x", -0.25}, ValRow{u"1E5", 100000}, ValRow{u"2e-3", 0.002},
-                    ValRow{u"1E", 1}, ValRow{u"1E+", 1}, ValRow{u"3D2", 300}, ValRow{u"10,5", 10},
-                    ValRow{u"&HFF", 255}, ValRow{u"&HFFFF", -1}, ValRow{u"&H10000", 65536},
-                    ValRow{u"&HFFFFFFFF", -1}, ValRow{u"&O17", 15}, ValRow{u"&H", 0},
-                    ValRow{u"\t\n7", 7}, ValRow{u"1e-400", 0}, ValRow{u"--5", 0},
-                    ValRow{u"2013年11月21日", 2013}));
+                    ValRow{u"-.25x", -0.25}, ValRow{u"1E5", 100000}, ValRow{u"2e-3", 0.002}, ValRow{u"1E", 1},
+                    ValRow{u"1E+", 1}, ValRow{u"3D2", 300}, ValRow{u"10,5", 10}, ValRow{u"&HFF", 255},
+                    ValRow{u"&HFFFF", -1}, ValRow{u"&H10000", 65536}, ValRow{u"&HFFFFFFFF", -1},
+                    ValRow{u"&O17", 15}, ValRow{u"&H", 0}, ValRow{u"\t\n7", 7}, ValRow{u"1e-400", 0},
+                    ValRow{u"--5", 0}, ValRow{u"2013年11月21日", 2013}));
 
 TEST(Val, BeyondTheDoubleRangeIsInfinite) {
     EXPECT_EQ(Val(u"1E400"), std::numeric_limits<double>::infinity());
@@ -137,18 +140,21 @@ struct StrictRow {
 };
 
 class StrictTable : public testing::TestWithParam<StrictRow> {};
-TEST_P(StrictTable, WholeText) { EXPECT_EQ(ToDouble(GetParam().text), GetParam().value) << U8(GetParam().text); }
-INSTANTIATE_TEST_SUITE_P(
-    Runtime, StrictTable,
-    testing::Values(StrictRow{u"12", 12}, StrictRow{u" 12 ", 12}, StrictRow{u"-3.5", -3.5},
-                    StrictRow{u"+2", 2}, StrictRow{u".5", 0.5}, StrictRow{u"5.", 5}, StrictRow{u"1E5", 1e5},
-                    StrictRow{u"1.5e-3", 0.0015}, StrictRow{u"2D2", 200}, StrictRow{u"&HFF", 255},
-                    StrictRow{u"", std::nullopt}, StrictRow{u" ", std::nullopt}, StrictRow{u"-", std::nullopt},
-                    StrictRow{u".", std::nullopt}, StrictRow{u"1.2.3", std::nullopt},
-                    StrictRow{u"12abc", std::nullopt}, StrictRow{u"1 2", std::nullopt},
-                    StrictRow{u"1E", std::nullopt}, StrictRow{u"1,5", std::nullopt},
-                    StrictRow{u"--1", std::nullopt}, StrictRow{u"&H", std::nullopt},
-                    StrictRow{u"abc", std::nullopt}));
+TEST_P(StrictTable, WholeText) {
+    EXPECT_EQ(ToDouble(GetParam().text), GetParam().value) << U8(GetParam().text);
+}
+INSTANTIATE_TEST_SUITE_P(Runtime, StrictTable,
+                         testing::Values(StrictRow{u"12", 12}, StrictRow{u" 12 ", 12},
+                                         StrictRow{u"-3.5", -3.5}, StrictRow{u"+2", 2}, StrictRow{u".5", 0.5},
+                                         StrictRow{u"5.", 5}, StrictRow{u"1E5", 1e5},
+                                         StrictRow{u"1.5e-3", 0.0015}, StrictRow{u"2D2", 200},
+                                         StrictRow{u"&HFF", 255}, StrictRow{u"", std::nullopt},
+                                         StrictRow{u" ", std::nullopt}, StrictRow{u"-", std::nullopt},
+                                         StrictRow{u".", std::nullopt}, StrictRow{u"1.2.3", std::nullopt},
+                                         StrictRow{u"12abc", std::nullopt}, StrictRow{u"1 2", std::nullopt},
+                                         StrictRow{u"1E", std::nullopt}, StrictRow{u"1,5", std::nullopt},
+                                         StrictRow{u"--1", std::nullopt}, StrictRow{u"&H", std::nullopt},
+                                         StrictRow{u"abc", std::nullopt}));
 
 TEST(ToDouble, BeyondTheDoubleRangeIsInfinite) {
     EXPECT_EQ(ToDouble(u"1E400"), std::numeric_limits<double>::infinity());
@@ -163,7 +169,9 @@ struct FormRow {
 };
 
 class DoubleFormTable : public testing::TestWithParam<FormRow> {};
-TEST_P(DoubleFormTable, Text) { EXPECT_EQ(U8(DoubleToText(GetParam().value)), U8(GetParam().text)); }
+TEST_P(DoubleFormTable, Text) {
+    EXPECT_EQ(U8(DoubleToText(GetParam().value)), U8(GetParam().text));
+}
 INSTANTIATE_TEST_SUITE_P(
     Runtime, DoubleFormTable,
     testing::Values(FormRow{1267650600228229401496703205376.0, u"1.26765060022823E+30"},
@@ -172,11 +180,13 @@ INSTANTIATE_TEST_SUITE_P(
                     FormRow{0.1 + 0.2, u"0.3"}, FormRow{1.0 / 3, u"0.333333333333333"},
                     FormRow{2.0 / 3, u"0.666666666666667"}, FormRow{0.5, u"0.5"}, FormRow{-0.5, u"-0.5"},
                     FormRow{100, u"100"}, FormRow{-7, u"-7"}, FormRow{0.0, u"0"}, FormRow{-0.0, u"0"},
-                    FormRow{0.0001, u"0.0001"}, FormRow{0.00001, u"1E-05"}, FormRow{0.000123, u"0.000123"}, FormRow{0.0000123, u"1.23E-05"},
-                    FormRow{1.4142135623730951, u"1.4142135623731"}, FormRow{1e300, u"1E+300"},
-                    FormRow{-1.5e-7, u"-1.5E-07"}, FormRow{4.9406564584124654e-324, u"4.94065645841247E-324"},
+                    FormRow{0.0001, u"0.0001"}, FormRow{0.00001, u"1E-05"}, FormRow{0.000123, u"0.000123"},
+                    FormRow{0.0000123, u"1.23E-05"}, FormRow{1.4142135623730951, u"1.4142135623731"},
+                    FormRow{1e300, u"1E+300"}, FormRow{-1.5e-7, u"-1.5E-07"},
+                    FormRow{4.9406564584124654e-324, u"4.94065645841247E-324"},
                     FormRow{1.7976931348623157e308, u"1.79769313486232E+308"},
-                    FormRow{123456789012345.6, u"123456789012346"}, FormRow{5.18470552858707E+21, u"5.18470552858707E+21"},
+                    FormRow{123456789012345.6, u"123456789012346"},
+                    FormRow{5.18470552858707E+21, u"5.18470552858707E+21"},
                     FormRow{std::numeric_limits<double>::infinity(), u"1.#INF"}));
 
 class SingleFormTable : public testing::TestWithParam<FormRow> {};
@@ -194,9 +204,19 @@ INSTANTIATE_TEST_SUITE_P(Runtime, SingleFormTable,
 // ---- Rounding ----
 
 TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
-    const std::pair<double, double> rows[] = {{0.5, 0},   {1.5, 2},   {2.5, 2},   {3.5, 4},   {-0.5, -0},
-                                              {-1.5, -2}, {-2.5, -2}, {2.4, 2},   {2.6, 3},   {-2.6, -3},
-                                              {7, 7},     {0.49999999999999994, 0}, {4503599627370497.0, 4503599627370497.0}};
+    const std::pair<double, double> rows[] = {{0.5, 0},
+                                              {1.5, 2},
+                                              {2.5, 2},
+                                              {3.5, 4},
+                                              {-0.5, -0},
+                                              {-1.5, -2},
+                                              {-2.5, -2},
+                                              {2.4, 2},
+                                              {2.6, 3},
+                                              {-2.6, -3},
+                                              {7, 7},
+                                              {0.49999999999999994, 0},
+                                              {4503599627370497.0, 4503599627370497.0}};
     for (auto [in, out] : rows)
         EXPECT_EQ(RoundHalfEven(in), out) << in;
 }
@@ -214,9 +234,14 @@ TEST(RoundHalfEven, IgnoresTheRoundingMode) {
 }
 
 TEST(FormatWhole, RoundsHalvesAwayFromZero) {
-    const std::pair<double, const char16_t *> rows[] = {{2.5, u"3"},      {0.5, u"1"},          {1234.4, u"1234"},
-                                                        {-2.5, u"-3"},    {0.0, u"0"},          {-0.4, u"0"},
-                                                        {123456789012, u"123456789012"}, {1e20, u"100000000000000000000"}};
+    const std::pair<double, const char16_t *> rows[] = {{2.5, u"3"},
+                                                        {0.5, u"1"},
+                                                        {1234.4, u"1234"},
+                                                        {-2.5, u"-3"},
+                                                        {0.0, u"0"},
+                                                        {-0.4, u"0"},
+                                                        {123456789012, u"123456789012"},
+                                                        {1e20, u"100000000000000000000"}};
     for (auto [in, out] : rows)
         EXPECT_EQ(U8(FormatWhole(in)), U8(out)) << in;
 }

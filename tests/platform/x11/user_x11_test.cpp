@@ -34,7 +34,7 @@ QString Property(QWidget &w, const char *name) {
 }
 
 class X11WindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         window.setWindowFlag(Qt::FramelessWindowHint);
         window.setGeometry(100, 100, 200, 120);
@@ -64,7 +64,8 @@ TEST_F(X11WindowTest, LayeredAlphaSetsTheOpacityProperty) {
 struct HideCounter : QObject {
     int hides = 0;
     bool eventFilter(QObject *, QEvent *e) override {
-        if (e->type() == QEvent::Hide) ++hides;
+        if (e->type() == QEvent::Hide)
+            ++hides;
         return false;
     }
 };
@@ -110,7 +111,8 @@ TEST_F(X11WindowTest, TopmostChangesInPlaceAndAHiddenWindowCarriesIt) {
 TEST(X11WindowManagerTest, TopmostReachesTheWindowManager) {
     QProcess manager;
     manager.start("openbox", {"--sm-disable"});
-    if (!manager.waitForStarted(5000)) GTEST_SKIP() << "no window manager (openbox) to ask";
+    if (!manager.waitForStarted(5000))
+        GTEST_SKIP() << "no window manager (openbox) to ask";
     QElapsedTimer clock;
     clock.start();
     auto managing = [] {
@@ -119,7 +121,8 @@ TEST(X11WindowManagerTest, TopmostReachesTheWindowManager) {
         p.waitForFinished(5000);
         return p.readAllStandardOutput().contains("window id");
     };
-    while (!managing() && clock.elapsed() < 5000) Pump(50);
+    while (!managing() && clock.elapsed() < 5000)
+        Pump(50);
     ASSERT_TRUE(managing());
     {
         QWidget window;
@@ -172,10 +175,12 @@ TEST(X11WakeTest, AWindowShownAgainIsActivated) {
     first.show();
     QElapsedTimer clock;
     clock.start();
-    while (!first.windowHandle()->isExposed() && clock.elapsed() < 3000) Pump(20);
+    while (!first.windowHandle()->isExposed() && clock.elapsed() < 3000)
+        Pump(20);
     ASSERT_TRUE(first.windowHandle()->isExposed());
     u::WakeWindow(u::WindowHandle(&first));
     clock.restart();
-    while (!first.isActiveWindow() && clock.elapsed() < 3000) Pump(20);
+    while (!first.isActiveWindow() && clock.elapsed() < 3000)
+        Pump(20);
     EXPECT_TRUE(first.isActiveWindow());
 }

@@ -28,7 +28,8 @@ void Xdotool(const QStringList &args) {
     QProcess p;
     p.start("xdotool", args);
     ASSERT_TRUE(p.waitForStarted(5000));
-    while (p.state() != QProcess::NotRunning) Pump(10);
+    while (p.state() != QProcess::NotRunning)
+        Pump(10);
 }
 
 TEST(InterceptorX11Test, RealWheelTurnsAreRaised) {
@@ -38,17 +39,23 @@ TEST(InterceptorX11Test, RealWheelTurnsAreRaised) {
     platform::forms::PictureBox pad(&form);
     pad.Move(4, 48, 300, 200);
     services::窗口消息拦截 interceptor(&form);
-    struct Turn { bool up; int x, y; };
+    struct Turn {
+        bool up;
+        int x, y;
+    };
     std::vector<Turn> turns;
-    interceptor.滚轮动作 = [&](std::int16_t, bool up, std::int32_t x, std::int32_t y) { turns.push_back({up, x, y}); };
+    interceptor.滚轮动作 = [&](std::int16_t, bool up, std::int32_t x, std::int32_t y) {
+        turns.push_back({up, x, y});
+    };
     interceptor.Set被拦截ID(form.hWnd());
     interceptor.开始拦截消息();
     interceptor.限制窗口大小(0, 0, 300, 150);
     form.Show();
     Pump(200);
 
-    Xdotool({"mousemove", "200", "200", "sleep", "0.2", "click", "4", "sleep", "0.1", "click", "5"}); // over the pad
-    Xdotool({"mousemove", "450", "350", "sleep", "0.2", "click", "5"});                              // over the form
+    Xdotool({"mousemove", "200", "200", "sleep", "0.2", "click", "4", "sleep", "0.1", "click",
+             "5"});                                                     // over the pad
+    Xdotool({"mousemove", "450", "350", "sleep", "0.2", "click", "5"}); // over the form
     Pump(200);
     ASSERT_EQ(turns.size(), 3u);
     EXPECT_TRUE(turns[0].up);

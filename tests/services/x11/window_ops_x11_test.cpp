@@ -56,9 +56,10 @@ TEST(DragWindowX11Test, BlocksUntilReleaseAndFollowsThePointer) {
 
     // Press inside the window at (250, 170), move by (+60, +40) in steps, release.
     QProcess xdo;
-    xdo.start("xdotool", {"mousemove", "250", "170", "sleep", "0.3", "mousedown", "1", "sleep", "0.3",
-                          "mousemove", "270", "180", "sleep", "0.1", "mousemove", "290", "200", "sleep", "0.1",
-                          "mousemove", "310", "210", "sleep", "0.4", "mouseup", "1"});
+    xdo.start("xdotool",
+              {"mousemove", "250",       "170", "sleep", "0.3",   "mousedown", "1",       "sleep", "0.3",
+               "mousemove", "270",       "180", "sleep", "0.1",   "mousemove", "290",     "200",   "sleep",
+               "0.1",       "mousemove", "310", "210",   "sleep", "0.4",       "mouseup", "1"});
     ASSERT_TRUE(xdo.waitForStarted(5000));
     QElapsedTimer clock;
     clock.start();
@@ -95,7 +96,8 @@ TEST(WindowOpsX11Test, TranslucencyAndTopmostOnTheServer) {
     const u::HWND h = form.hWnd();
     wo::SetWindowTransparency(h, 20, -1, false);
     Pump(50);
-    EXPECT_TRUE(Property(form, "_NET_WM_WINDOW_OPACITY").endsWith(QString::number(qRound64(204 / 255.0 * 0xffffffffLL))))
+    EXPECT_TRUE(Property(form, "_NET_WM_WINDOW_OPACITY")
+                    .endsWith(QString::number(qRound64(204 / 255.0 * 0xffffffffLL))))
         << Property(form, "_NET_WM_WINDOW_OPACITY").toStdString();
     wo::SetWindowTopmost(h, true);
     Pump(150);
@@ -104,11 +106,13 @@ TEST(WindowOpsX11Test, TranslucencyAndTopmostOnTheServer) {
     EXPECT_TRUE(u::IsTopmost(h));
     EXPECT_TRUE(form.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(form.isVisible());
-    EXPECT_TRUE(Property(form, "_NET_WM_WINDOW_OPACITY").endsWith(QString::number(qRound64(204 / 255.0 * 0xffffffffLL))))
+    EXPECT_TRUE(Property(form, "_NET_WM_WINDOW_OPACITY")
+                    .endsWith(QString::number(qRound64(204 / 255.0 * 0xffffffffLL))))
         << "the translucency survives the topmost switch";
     wo::ClearWindowTransparency(h, false);
     Pump(50);
-    EXPECT_FALSE(Property(form, "_NET_WM_WINDOW_OPACITY").endsWith(QString::number(qRound64(204 / 255.0 * 0xffffffffLL))));
+    EXPECT_FALSE(Property(form, "_NET_WM_WINDOW_OPACITY")
+                     .endsWith(QString::number(qRound64(204 / 255.0 * 0xffffffffLL))));
 }
 
 } // namespace
