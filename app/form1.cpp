@@ -5,7 +5,7 @@
 #include "platform/forms/app.h"
 #include "platform/kernel/kernel.h"
 #include "platform/shell/shell.h"
-#include "platform/text/vb_runtime.h"
+#include "runtime/vb_runtime.h"
 #include "platform/user/message_box.h"
 #include "platform/user/user.h"
 #include "services/simulated_input.h"
@@ -380,7 +380,7 @@ void Form1::Form_Unload(std::int16_t &) {
     Settings.EditorFontStrikethru = Picture1->FontStrikethru();
     Settings.EditorFontUnderline = Picture1->FontUnderline();
     Settings.EditorFontName = Picture1->FontName();
-    Settings.EditorFontSize = static_cast<std::int16_t>(platform::text::RoundHalfEven(Picture1->FontSize()));
+    Settings.EditorFontSize = static_cast<std::int16_t>(runtime::RoundHalfEven(Picture1->FontSize()));
     Settings.WindowHeight = static_cast<float>(Height());
     Settings.WindowWidth = static_cast<float>(Width());
     Settings.WindowLeft = static_cast<float>(Left());

@@ -10,7 +10,7 @@
 #include "dialogs/file_dialogs.h"
 #include "dialogs/font_dialog.h"
 #include "dialogs/form2.h"
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 
 namespace app {
 
@@ -39,7 +39,7 @@ std::u16string FromSystemLineEnds(std::u16string_view text) {
 }
 
 std::filesystem::path FilePath(const std::u16string &path) {
-    return std::filesystem::path(platform::text::ToUtf8(path));
+    return std::filesystem::path(runtime::ToUtf8(path));
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 // outline, and then places the caret.
 #include "app/form1.h"
 
-#include "platform/text/vb_runtime.h"
+#include "runtime/vb_runtime.h"
 #include "services/graphics.h"
 
 #include <QPainter>
@@ -16,7 +16,7 @@
 namespace app {
 
 namespace gdi = platform::gdi;
-namespace text = platform::text;
+namespace text = runtime;
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "app/form1_menus.h"
 #include "platform/forms/app.h"
-#include "platform/text/vb_runtime.h"
+#include "runtime/vb_runtime.h"
 
 #include <QAction>
 #include <QCursor>
@@ -216,7 +216,7 @@ void Form1::设置字体_Click() {
     Settings.EditorFontStrikethru = Picture1->FontStrikethru();
     Settings.EditorFontUnderline = Picture1->FontUnderline();
     Settings.EditorFontName = Picture1->FontName();
-    Settings.EditorFontSize = static_cast<std::int16_t>(platform::text::RoundHalfEven(Picture1->FontSize()));
+    Settings.EditorFontSize = static_cast<std::int16_t>(runtime::RoundHalfEven(Picture1->FontSize()));
     // The pad shows the chosen font at once rather than at the next key.
     显示();
 }

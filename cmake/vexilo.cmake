@@ -51,11 +51,14 @@ function(vexilo_benchmark target)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 
-# vexilo_library(<name> DIRS <folders...> LIBS <libs...> [NO_QT])
+# vexilo_library(<name> DIRS <folders...> LIBS <libs...> [NO_QT] [ONLY_INCLUDES <top folders...>])
 # A static library of every .cpp in the given folders (relative to the current source folder).
 # NO_QT keeps Qt's include paths and moc away, so a stray Qt include fails the build.
+# ONLY_INCLUDES compiles the sources against an include folder that holds just the named top
+# folders of the source tree, so an include of any other folder fails the build; users of the
+# library include it by the same paths.
 function(vexilo_library name)
-  cmake_parse_arguments(ARG "NO_QT" "" "DIRS;LIBS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "NO_QT" "" "DIRS;LIBS;EXCLUDE;ONLY_INCLUDES" ${ARGN})
   set(sources)
   foreach(d ${ARG_DIRS})
     cmake_path(ABSOLUTE_PATH d BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE dir)
@@ -69,7 +72,12 @@ function(vexilo_library name)
   endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    if(ARG_ONLY_INCLUDES)
+      vexilo_include_view(${name} view ${ARG_ONLY_INCLUDES})
+      target_include_directories(${name} PUBLIC ${view})
+    else()
+      target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    endif()
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     if(ARG_NO_QT)
       set_target_properties(${name} PROPERTIES AUTOMOC OFF)
@@ -79,6 +87,19 @@ function(vexilo_library name)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARG_LIBS})
   endif()
+endfunction()
+
+# vexilo_include_view(<name> <out-var> <top folders...>)
+# A folder under the build tree with a link to each named top folder of the source tree, and
+# nothing else: the include root of a library that may use only those folders.
+function(vexilo_include_view name out)
+  set(view ${CMAKE_BINARY_DIR}/include-views/${name})
+  file(REMOVE_RECURSE ${view})
+  file(MAKE_DIRECTORY ${view})
+  foreach(top ${ARGN})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${top} ${view}/${top} SYMBOLIC)
+  endforeach()
+  set(${out} ${view} PARENT_SCOPE)
 endfunction()
 
 # vexilo_test_folder(<name> LIBS <libs...> [NO_QT])

@@ -2,8 +2,8 @@
 
 #include "platform/comdlg/comdlg.h"
 #include "platform/forms/app.h"
-#include "platform/text/codepage.h"
-#include "platform/text/vb_runtime.h"
+#include "runtime/codepage.h"
+#include "runtime/vb_runtime.h"
 #include "platform/user/message_box.h"
 
 #include <QCoreApplication>
@@ -15,7 +15,7 @@
 namespace dialogs::打开保存 {
 
 namespace comdlg = platform::comdlg;
-namespace text = platform::text;
+namespace text = runtime;
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "platform/comdlg/comdlg.h"
 #include "platform/forms/forms.h"
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 
 #include <cmath>
 #include <cstring>
@@ -20,7 +20,7 @@ void FaceNameToBytes(std::u16string_view name, char (&field)[gdi::LF_FACESIZE]) 
     for (std::size_t i = 0; i < name.size();) {
         // one character at a time (a surrogate pair together), so that no character is cut
         const std::size_t units = (name[i] >= 0xD800 && name[i] < 0xDC00 && i + 1 < name.size()) ? 2 : 1;
-        const std::string bytes = platform::text::ToAnsi(name.substr(i, units));
+        const std::string bytes = runtime::ToAnsi(name.substr(i, units));
         if (used + bytes.size() > sizeof field - 1)
             break;
         std::memcpy(field + used, bytes.data(), bytes.size());
@@ -30,7 +30,7 @@ void FaceNameToBytes(std::u16string_view name, char (&field)[gdi::LF_FACESIZE]) 
 }
 
 std::u16string FaceNameFromBytes(const char (&field)[gdi::LF_FACESIZE]) {
-    return platform::text::FromAnsi(std::string_view(field, strnlen(field, sizeof field)));
+    return runtime::FromAnsi(std::string_view(field, strnlen(field, sizeof field)));
 }
 
 bool ShowFontDialog(FontObject &font) {

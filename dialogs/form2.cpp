@@ -5,7 +5,7 @@
 #include "platform/forms/key_codes.h"
 #include "platform/forms/property_bag.h"
 #include "platform/gdi/gdi.h"
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 #include "services/window_ops.h"
 
 #include <QKeyEvent>
@@ -43,7 +43,7 @@ QString Q(std::u16string_view s) {
 QFont FrameworkFont(std::u16string_view face, double points, bool bold) {
     const int height = -static_cast<int>(std::nearbyint(points * 96.0 / 72.0));
     const gdi::HFONT font = gdi::CreateFontA(height, 0, 0, 0, bold ? 700 : 400, false, false, false, 0, 0, 0,
-                                             0, 0, platform::text::ToAnsi(face));
+                                             0, 0, runtime::ToAnsi(face));
     QFont q = gdi::QtFontOf(font);
     gdi::DeleteObject(font);
     return q;

@@ -1,7 +1,7 @@
 #include "evaluator/date_functions.h"
 
 #include "evaluator/failure.h"
-#include "platform/text/vb_runtime.h"
+#include "runtime/vb_runtime.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,7 @@
 namespace 计算 {
 namespace {
 
-namespace vb = platform::text;
+namespace vb = runtime;
 
 // Dates are day numbers counted from 1899-12-30 (day 0) in the proleptic Gregorian calendar,
 // as the runtime kept them. Supported: 0100-01-01 to 9999-12-31.

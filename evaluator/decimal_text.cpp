@@ -15,7 +15,7 @@
 #include "evaluator/decimal_text.h"
 
 #include "evaluator/failure.h"
-#include "platform/text/vb_runtime.h"
+#include "runtime/vb_runtime.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,7 +31,7 @@ constexpr std::size_t kMaxText = 32767;
 constexpr std::size_t kDivisionPlaces = 203; // places brought down past the dividend's end
 
 std::u16string TrimSpaces(const std::u16string &t) {
-    return platform::text::Trim(t);
+    return runtime::Trim(t);
 }
 
 void CheckLength(std::size_t length) {
@@ -342,7 +342,7 @@ void DivMod(const Limbs &u, const Limbs &v, Limbs &quotient, Limbs &remainder) {
 }
 
 std::optional<double> PowerOperand(const std::u16string &text) {
-    return platform::text::ToDouble(text);
+    return runtime::ToDouble(text);
 }
 
 } // namespace
@@ -469,7 +469,7 @@ std::u16string PowerValue(const std::u16string &a, const std::u16string &b) {
             ThrowInvalidCall();
         if (!std::isfinite(result))
             ThrowOverflow();
-        return platform::text::DoubleToText(result);
+        return runtime::DoubleToText(result);
     } catch (const RuntimeFailure &failure) {
         return u"错误：" + failure.message();
     }

@@ -17,7 +17,7 @@
 #include "evaluator/position_tests.h"
 #include "evaluator/scalar_functions.h"
 #include "evaluator/twenty_four.h"
-#include "platform/text/vb_runtime.h"
+#include "runtime/vb_runtime.h"
 
 namespace 计算 {
 
@@ -127,7 +127,7 @@ const BuiltIn *FindBuiltIn(std::u16string_view name) {
 // The routine's result for the argument text exactly as collected.
 std::u16string CallRoutine(const BuiltIn &builtIn, std::u16string_view argumentView) {
     if (builtIn.routine == Routine::Scalar) {
-        const double x = platform::text::Val(StripGroupSeparators(argumentView));
+        const double x = runtime::Val(StripGroupSeparators(argumentView));
         return ScalarResultText(ScalarFunction(builtIn.name, x));
     }
     const std::u16string argument(argumentView);
@@ -358,7 +358,7 @@ std::u16string Evaluate(const std::u16string &input, const NameList &names, int 
         ThrowOutOfStack();
     std::u16string result;
 
-    std::u16string text = NormalizeExpression(platform::text::UpperCase(input));
+    std::u16string text = NormalizeExpression(runtime::UpperCase(input));
     const Expansion expansion = ExpandUserFunctions(text, names);
     if (!expansion.error.empty())
         return expansion.error;

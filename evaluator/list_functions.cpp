@@ -2,7 +2,7 @@
 
 #include "evaluator/decimal_text.h"
 #include "evaluator/failure.h"
-#include "platform/text/vb_runtime.h"
+#include "runtime/vb_runtime.h"
 
 #include <cmath>
 #include <cstdint>
@@ -14,7 +14,7 @@
 namespace 计算 {
 namespace {
 
-namespace vb = platform::text;
+namespace vb = runtime;
 
 // Item counts are 16-bit.
 constexpr std::size_t kMaxItems = 32767;

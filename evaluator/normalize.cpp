@@ -4,7 +4,7 @@
 #include <array>
 
 #include "evaluator/failure.h"
-#include "platform/text/vb_runtime.h"
+#include "runtime/vb_runtime.h"
 
 namespace 计算 {
 
@@ -131,7 +131,7 @@ Expansion ExpandUserFunctions(std::u16string &text, const NameList &names) {
         if (bar == std::u16string::npos || bar < 3)
             ThrowInvalidCall(); // the formula runs from the fourth character to the "|"
         const std::u16string formula =
-            platform::text::UpperCase(std::u16string_view(entry).substr(3, bar - 3));
+            runtime::UpperCase(std::u16string_view(entry).substr(3, bar - 3));
 
         if (!IsFunctionAt(text, v, 3, names))
             continue;

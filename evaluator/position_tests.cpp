@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "evaluator/failure.h"
-#include "platform/text/vb_runtime.h"
+#include "runtime/vb_runtime.h"
 
 namespace 计算 {
 
@@ -69,7 +69,7 @@ bool NameOrOperatorBefore(std::u16string_view text, int p, int windowStart, bool
 int UserFunctionCount(const FunctionTable &table) {
     if (table.empty())
         return 0;
-    const double value = platform::text::RoundHalfEven(platform::text::Val(table[0]));
+    const double value = runtime::RoundHalfEven(runtime::Val(table[0]));
     if (!(value > 0))
         return 0;
     if (value > 1e9)
@@ -83,7 +83,7 @@ NameList::NameList(const FunctionTable &table) : table_(table), count_(UserFunct
     names_.reserve(static_cast<std::size_t>(known));
     for (int i = 1; i <= known; ++i) {
         const std::u16string &entry = table[static_cast<std::size_t>(i)];
-        names_.push_back(platform::text::UpperCase(std::u16string_view(entry).substr(0, 3)));
+        names_.push_back(runtime::UpperCase(std::u16string_view(entry).substr(0, 3)));
         const std::u16string &name = names_.back();
         if (name.empty())
             continue;

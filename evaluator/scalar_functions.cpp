@@ -5,7 +5,7 @@
 #include "evaluator/scalar_functions.h"
 
 #include "evaluator/failure.h"
-#include "platform/text/vb_runtime.h"
+#include "runtime/vb_runtime.h"
 
 #include <cmath>
 
@@ -66,7 +66,7 @@ double ScalarFunction(std::u16string_view name, double x) {
 }
 
 std::u16string ScalarResultText(double value) {
-    return ExpandExponentForm(platform::text::DoubleToText(value));
+    return ExpandExponentForm(runtime::DoubleToText(value));
 }
 
 std::u16string ExpandExponentForm(const std::u16string &r) {
@@ -76,7 +76,7 @@ std::u16string ExpandExponentForm(const std::u16string &r) {
     // The exponent: the digits from two places after the "E" on (past its sign).
     std::size_t n = 0;
     if (e + 2 <= r.size())
-        n = static_cast<std::size_t>(platform::text::Val(std::u16string_view(r).substr(e + 2)));
+        n = static_cast<std::size_t>(runtime::Val(std::u16string_view(r).substr(e + 2)));
     if (n > 32767)
         ThrowOverflow();
     std::u16string mantissa = r.substr(0, e);

@@ -1,7 +1,7 @@
 #include "evaluator/twenty_four.h"
 
 #include "evaluator/failure.h"
-#include "platform/text/vb_runtime.h"
+#include "runtime/vb_runtime.h"
 
 #include <array>
 #include <cmath>
@@ -10,7 +10,7 @@
 namespace 计算 {
 namespace {
 
-namespace vb = platform::text;
+namespace vb = runtime;
 
 // A single-precision conversion as the runtime did it: a value beyond the Single range fails
 // with "overflow".

@@ -1,14 +1,14 @@
 #include "frame/frame_logic.h"
 
-#include "platform/text/vb_runtime.h"
+#include "runtime/vb_runtime.h"
 
 #include <cmath>
 #include <limits>
 
 namespace frame {
 
-using platform::text::RoundHalfEven;
-using platform::text::Val;
+using runtime::RoundHalfEven;
+using runtime::Val;
 
 int32_t RoundEven(double v) {
     double r = RoundHalfEven(v);

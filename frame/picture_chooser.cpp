@@ -5,8 +5,8 @@
 
 #include "platform/forms/app.h"
 #include "platform/kernel/kernel.h"
-#include "platform/text/codepage.h"
-#include "platform/text/vb_runtime.h"
+#include "runtime/codepage.h"
+#include "runtime/vb_runtime.h"
 #include "services/registry_read.h"
 
 #include <QPointer>
@@ -139,19 +139,19 @@ void 窗口::SelectChooserPage(bool palette) {
         for (std::filesystem::directory_iterator it(pictures, ec), end; !ec && it != end; it.increment(ec)) {
             if (chooserPalette_ || !ChooserOpen_)
                 break;
-            std::u16string name = platform::text::FromUtf8(it->path().filename().string());
+            std::u16string name = runtime::FromUtf8(it->path().filename().string());
             if (name == u"." || name == u"..")
                 continue;
             // plain files only, as a folder listing of files gives them: no folders, no hidden files
             if (name.front() == u'.' || !it->is_regular_file(ec))
                 continue;
-            std::u16string ext = platform::text::UpperCase(platform::text::Right(name, 3));
+            std::u16string ext = runtime::UpperCase(runtime::Right(name, 3));
             if (ext == u"BMP" || ext == u"JPG" || ext == u"GIF")
                 names.push_back(name);
         }
         // listed in name order, as the file system of the calculator gave them
         std::sort(names.begin(), names.end(), [](const std::u16string &a, const std::u16string &b) {
-            return platform::text::UpperCase(a) < platform::text::UpperCase(b);
+            return runtime::UpperCase(a) < runtime::UpperCase(b);
         });
         ChooserEntries_.insert(ChooserEntries_.end(), names.begin(), names.end());
         if (chooserPalette_ || !ChooserOpen_)
@@ -358,7 +358,7 @@ void 窗口::ChooserMouseDown(int Button, float X, float Y) {
             gdi::COLORREF colour = gdi::GetPixel(pal, 17 * cell->column + 5, 18 * cell->row + 5);
             gdi::SelectObject(pal, old);
             gdi::DeleteDC(pal);
-            背景(u"纯色：" + platform::text::DoubleToText(static_cast<double>(colour)));
+            背景(u"纯色：" + runtime::DoubleToText(static_cast<double>(colour)));
             RepaintPictureChooser();
         }
         return;

@@ -1,7 +1,7 @@
 #include "services/balloon_tips.h"
 
 #include "platform/comdlg/tooltip.h"
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 
 #include <string>
 
@@ -47,7 +47,7 @@ HWND CreateTooltipWindow(HWND window, int style) {
 void SetupTooltip(HWND tipWindow, HWND window, std::u16string_view text, std::u16string_view title, int icon,
                   bool centred, std::int32_t backColour, std::int32_t textColour, std::int32_t visibleTime,
                   std::int32_t initialDelay, const platform::gdi::RECT &rect) {
-    const std::string ansiText = platform::text::ToAnsi(text);
+    const std::string ansiText = runtime::ToAnsi(text);
     tip::TTTOOLINFOA info;
     info.cbSize = 44;
     info.uFlags = tip::TTF_SUBCLASS | tip::TTF_TRANSPARENT | (centred ? tip::TTF_CENTERTIP : 0u);
@@ -57,7 +57,7 @@ void SetupTooltip(HWND tipWindow, HWND window, std::u16string_view text, std::u1
     info.lpszText = ansiText.c_str();
     tip::TooltipMessage(tipWindow, tip::TTM_ADDTOOLA, 0, reinterpret_cast<user::LPARAM>(&info));
     if (!title.empty()) {
-        const std::string ansiTitle = platform::text::ToAnsi(title);
+        const std::string ansiTitle = runtime::ToAnsi(title);
         tip::TooltipMessage(tipWindow, tip::TTM_SETTITLEA, static_cast<user::WPARAM>(icon),
                             reinterpret_cast<user::LPARAM>(ansiTitle.c_str()));
     }

@@ -1,7 +1,7 @@
 #include "services/graphics.h"
 
 #include "platform/forms/app.h"
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,7 +98,7 @@ gdi::LOGFONTA DescribeFont(double size, std::u16string_view faceName, bool bold,
     lf.lfCharSet = 1;
     // The face name in the code page with its terminating zero within 20 bytes; a longer name is
     // cut after the last whole character that fits in 19.
-    std::string ansi = platform::text::ToAnsi(faceName);
+    std::string ansi = runtime::ToAnsi(faceName);
     std::size_t n = 0;
     while (n < ansi.size()) {
         std::size_t step = static_cast<unsigned char>(ansi[n]) >= 0x81 && n + 1 < ansi.size() ? 2 : 1;
@@ -128,7 +128,7 @@ void DrawTextAt(HDC dc, int x, int y, std::u16string_view text, std::int32_t tex
                 std::int32_t backColour, double size, std::u16string_view faceName, bool bold, bool italic,
                 bool underline, bool strikeout, int angle) {
     FontPair fonts = SelectNewFont(dc, size, faceName, bold, italic, underline, strikeout, angle);
-    const std::string ansi = platform::text::ToAnsi(text);
+    const std::string ansi = runtime::ToAnsi(text);
     gdi::COLORREF previous = 0;
     if (textColour != -1)
         previous = gdi::SetTextColor(dc, Colour(textColour));
@@ -147,7 +147,7 @@ void DrawOutlinedText(HDC dc, int x, int y, std::u16string_view text, std::int32
                       std::int32_t outlineColour, double size, std::u16string_view faceName, bool bold,
                       bool italic, bool underline, bool strikeout, int angle) {
     FontPair fonts = SelectNewFont(dc, size, faceName, bold, italic, underline, strikeout, angle);
-    const std::string ansi = platform::text::ToAnsi(text);
+    const std::string ansi = runtime::ToAnsi(text);
     if (outlineColour != -1) {
         gdi::COLORREF previous = gdi::SetTextColor(dc, Colour(outlineColour));
         static constexpr int kAround[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},

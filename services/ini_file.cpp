@@ -1,14 +1,14 @@
 #include "services/ini_file.h"
 
 #include "platform/kernel/kernel.h"
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 
 #include <array>
 
 namespace services::操作INI文件的函数 {
 
-using platform::text::FromAnsi;
-using platform::text::ToAnsi;
+using runtime::FromAnsi;
+using runtime::ToAnsi;
 
 std::int16_t WriteIniString(std::u16string_view file, std::u16string_view section, std::u16string_view key,
                             std::u16string_view value) {

@@ -1,7 +1,7 @@
 #include "services/registry_read.h"
 
 #include "platform/forms/app.h"
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 #include "platform/user/message_box.h"
 
 #include <array>
@@ -10,8 +10,8 @@
 namespace services::读写注册表 {
 
 namespace reg = platform::registry;
-using platform::text::FromAnsi;
-using platform::text::ToAnsi;
+using runtime::FromAnsi;
+using runtime::ToAnsi;
 
 HKEY RootKeyFromName(std::u16string_view name) {
     if (name == u"HKEY_CLASSES_ROOT")

@@ -1,7 +1,7 @@
 #include "services/simulated_input.h"
 
 #include "platform/sound/sound.h"
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -89,7 +89,7 @@ namespace services::播放WAV {
 
 namespace {
 std::string Path(std::u16string_view p) {
-    return platform::text::ToUtf8(p);
+    return runtime::ToUtf8(p);
 }
 } // namespace
 

@@ -1,8 +1,8 @@
 #include "services/tray_icon.h"
 
 #include "platform/forms/app.h"
-#include "platform/text/codepage.h"
-#include "platform/text/vb_runtime.h"
+#include "runtime/codepage.h"
+#include "runtime/vb_runtime.h"
 #include "platform/user/sys_colors.h"
 
 #include <cstring>
@@ -31,7 +31,7 @@ user::LRESULT TrayWindowProc(user::HWND window, user::UINT message, user::WPARAM
 
 void FillTipField(std::u16string_view tip, char (&field)[64]) {
     std::memset(field, 0, sizeof field);
-    const std::string ansi = platform::text::ToAnsi(tip);
+    const std::string ansi = runtime::ToAnsi(tip);
     // At most 63 bytes, never half of a double-byte character, then the NUL.
     std::size_t n = 0;
     while (n < ansi.size()) {
@@ -80,7 +80,7 @@ gdi::Picture MakeDesignPicture() {
     trayWindow_ = hWnd();
     designPicture_ = MakeDesignPicture();
     Resize = [this] {
-        const double side = platform::text::RoundHalfEven(510.0 / platform::forms::Screen::TwipsPerPixelX());
+        const double side = runtime::RoundHalfEven(510.0 / platform::forms::Screen::TwipsPerPixelX());
         if (Width() != side || Height() != side) {
             Move(Left(), Top(), side, side);
             return;

@@ -1,7 +1,7 @@
 #include "services/window_ops.h"
 
 #include "platform/kernel/kernel.h"
-#include "platform/text/vb_runtime.h"
+#include "runtime/vb_runtime.h"
 
 #include <cmath>
 
@@ -14,7 +14,7 @@ std::uint8_t AlphaOfPercentage(std::int32_t percentage) {
         return 0;
     if (percentage > 100)
         percentage = 100;
-    return static_cast<std::uint8_t>(platform::text::RoundHalfEven((100 - percentage) * 2.55));
+    return static_cast<std::uint8_t>(runtime::RoundHalfEven((100 - percentage) * 2.55));
 }
 
 double GetWindowsVersion() {

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/text/vb_runtime.h"
+#include "runtime/vb_runtime.h"
 
 namespace app {
 
 namespace {
 
 int32_t Rounded(double v) {
-    double r = platform::text::RoundHalfEven(v);
+    double r = runtime::RoundHalfEven(v);
     if (!std::isfinite(r))
         return 0;
     return static_cast<int32_t>(std::clamp(r, -2147483647.0, 2147483647.0));

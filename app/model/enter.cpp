@@ -4,7 +4,7 @@
 #include <bitset>
 #include <cmath>
 
-#include "platform/text/vb_runtime.h"
+#include "runtime/vb_runtime.h"
 
 namespace app {
 
@@ -33,7 +33,7 @@ constexpr std::u16string_view kCrLf = u"\r\n";
 int UserFunctionCount(const 计算::FunctionTable &table) {
     if (table.empty())
         return 0;
-    double n = platform::text::RoundHalfEven(platform::text::Val(table[0]));
+    double n = runtime::RoundHalfEven(runtime::Val(table[0]));
     if (!(n > 0))
         return 0;
     return static_cast<int>(
@@ -41,7 +41,7 @@ int UserFunctionCount(const 计算::FunctionTable &table) {
 }
 
 std::u16string UserFunctionName(const std::u16string &element) {
-    return platform::text::UpperCase(std::u16string_view(element).substr(0, 3));
+    return runtime::UpperCase(std::u16string_view(element).substr(0, 3));
 }
 
 bool IsAsciiLetter(char16_t ch) {
@@ -86,7 +86,7 @@ std::u16string FunctionKeywordList(const 计算::FunctionTable &customFunctions)
 int FormulaParameterCount(std::u16string_view functionElement) {
     std::u16string_view formula = functionElement.substr(std::min<std::size_t>(3, functionElement.size()));
     formula = formula.substr(0, formula.find(u'|'));
-    const std::u16string upper = platform::text::UpperCase(formula);
+    const std::u16string upper = runtime::UpperCase(formula);
     std::bitset<26> letters;
     for (std::size_t k = 0; k < upper.size(); ++k) {
         char16_t ch = upper[k];
@@ -104,7 +104,7 @@ std::optional<std::u16string> ParameterWindowTag(std::u16string_view name,
                                                  const 计算::FunctionTable &customFunctions) {
     for (const auto &builtIn : kBuiltInArgumentCounts)
         if (builtIn.name == name)
-            return std::u16string(name) + u"," + platform::text::FromAscii(std::to_string(builtIn.count));
+            return std::u16string(name) + u"," + runtime::FromAscii(std::to_string(builtIn.count));
     const int n = UserFunctionCount(customFunctions);
     for (int i = 1; i <= n; ++i) {
         if (UserFunctionName(customFunctions[i]) != name)
@@ -112,7 +112,7 @@ std::optional<std::u16string> ParameterWindowTag(std::u16string_view name,
         int count = FormulaParameterCount(customFunctions[i]);
         if (count == 0)
             return std::nullopt;
-        return std::u16string(name) + u"," + platform::text::FromAscii(std::to_string(count));
+        return std::u16string(name) + u"," + runtime::FromAscii(std::to_string(count));
     }
     return std::nullopt;
 }
@@ -301,7 +301,7 @@ void PressEnter(int16_t &keyAscii, SettingsRecord &record, EditorModel &editor, 
 
     // The parameter window, when a function name stands right before the cursor.
     if (std::size_t n = leftLength(); n >= 3) {
-        std::u16string name = platform::text::UpperCase(std::u16string_view(line).substr(n - 3, 3));
+        std::u16string name = runtime::UpperCase(std::u16string_view(line).substr(n - 3, 3));
         if (FunctionKeywordList(record.CustomFunctions).find(name + u",") != std::u16string::npos) {
             if (auto functionTag = ParameterWindowTag(name, record.CustomFunctions)) {
                 const std::u16string arguments = CollectArgumentText(line, n);

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/text/vb_runtime.h"
+#include "runtime/vb_runtime.h"
 
 namespace app {
 
@@ -134,7 +134,7 @@ std::optional<std::u16string> AmountToCapitals(double value) {
 }
 
 std::optional<std::u16string> ReadingTipText(std::u16string_view result) {
-    auto capitals = AmountToCapitals(platform::text::Val(result));
+    auto capitals = AmountToCapitals(runtime::Val(result));
     if (!capitals)
         return std::nullopt;
     return std::u16string(kTipPrefix) + *capitals;
@@ -180,7 +180,7 @@ void 语音报数(std::u16string_view text, int decimalPlaces, ReadoutHost &host
 
     bool going = true;
     if (integerPart.size() < 13) {
-        if (auto capitals = AmountToCapitals(platform::text::Val(integerPart)))
+        if (auto capitals = AmountToCapitals(runtime::Val(integerPart)))
             going = speak(*capitals, CapitalFile);
     } else {
         going = speak(integerPart, digitOnly);

@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include "evaluator/default_functions.h"
-#include "platform/text/codepage.h"
-#include "platform/text/vb_runtime.h"
+#include "runtime/codepage.h"
+#include "runtime/vb_runtime.h"
 
 namespace app {
 
@@ -38,7 +38,7 @@ class Writer {
         Bytes(bits, 4);
     }
     void Text(std::u16string_view text) {
-        std::string bytes = text.empty() ? std::string() : platform::text::ToAnsi(text);
+        std::string bytes = text.empty() ? std::string() : runtime::ToAnsi(text);
         if (bytes.size() > kMaxTextBytes)
             bytes = CutToCount(text);
         Bytes(static_cast<uint32_t>(bytes.size()), 2);
@@ -61,7 +61,7 @@ class Writer {
             if (cut < text.size() && cut > 0 && text[cut] >= 0xDC00 && text[cut] <= 0xDFFF &&
                 text[cut - 1] >= 0xD800 && text[cut - 1] <= 0xDBFF)
                 --cut;
-            std::string bytes = platform::text::ToAnsi(text.substr(0, cut));
+            std::string bytes = runtime::ToAnsi(text.substr(0, cut));
             if (bytes.size() <= kMaxTextBytes) {
                 if (bytes.size() >= best.size())
                     best = std::move(bytes);
@@ -100,7 +100,7 @@ class Reader {
         }
         std::string_view text = bytes_.substr(pos_, count);
         pos_ += count;
-        return text.empty() ? std::u16string() : platform::text::FromAnsi(text);
+        return text.empty() ? std::u16string() : runtime::FromAnsi(text);
     }
 
   private:
@@ -237,7 +237,7 @@ void ApplyFirstRunValues(SettingsRecord &r, ScreenTwips screen) {
     defaults.resize(kCustomFunctionSlots);
     // Elements above the count are not read; the defaults replace the counted ones and the rest
     // keeps what the file held, as a record filled field by field would.
-    int count = static_cast<int>(std::lround(platform::text::Val(defaults[0])));
+    int count = static_cast<int>(std::lround(runtime::Val(defaults[0])));
     for (int k = 0; k <= count && k < kCustomFunctionSlots; ++k)
         r.CustomFunctions[static_cast<std::size_t>(k)] = defaults[static_cast<std::size_t>(k)];
     r.KeySound = u"键音01.WAV";
@@ -249,7 +249,7 @@ void ApplyFirstRunValues(SettingsRecord &r, ScreenTwips screen) {
 }
 
 int CustomFunctionCount(const SettingsRecord &record) {
-    double v = platform::text::RoundHalfEven(platform::text::Val(record.CustomFunctions[0]));
+    double v = runtime::RoundHalfEven(runtime::Val(record.CustomFunctions[0]));
     if (!(v > 0))
         return 0;
     return v > kMaxCustomFunctions ? kMaxCustomFunctions : static_cast<int>(v);
@@ -288,11 +288,11 @@ void ApplyLoadClamps(SettingsRecord &r, ScreenTwips screen) {
 
     // Counts and percentages in the ranges the panel offers.
     r.CustomFunctions.resize(kCustomFunctionSlots);
-    double count = platform::text::RoundHalfEven(platform::text::Val(r.CustomFunctions[0]));
+    double count = runtime::RoundHalfEven(runtime::Val(r.CustomFunctions[0]));
     if (!std::isfinite(count) || count < 0)
         r.CustomFunctions[0] = u"0";
     else if (count > kMaxCustomFunctions)
-        r.CustomFunctions[0] = platform::text::DoubleToText(kMaxCustomFunctions);
+        r.CustomFunctions[0] = runtime::DoubleToText(kMaxCustomFunctions);
     r.DecimalPlaces = Clamp<int16_t>(r.DecimalPlaces, 0, 200);
     if (r.EditorFontSize < 1)
         r.EditorFontSize = 14;

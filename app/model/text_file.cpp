@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <system_error>
 
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 
 namespace app {
 
@@ -41,13 +41,13 @@ std::vector<std::u16string> SplitTextLines(std::string_view bytes) {
     for (std::size_t k = 0; k < bytes.size(); ++k) {
         if (bytes[k] != '\r')
             continue;
-        lines.push_back(platform::text::FromAnsi(bytes.substr(start, k - start)));
+        lines.push_back(runtime::FromAnsi(bytes.substr(start, k - start)));
         if (k + 1 < bytes.size() && bytes[k + 1] == '\n')
             ++k;
         start = k + 1;
     }
     if (start < bytes.size())
-        lines.push_back(platform::text::FromAnsi(bytes.substr(start)));
+        lines.push_back(runtime::FromAnsi(bytes.substr(start)));
     return lines;
 }
 
@@ -56,7 +56,7 @@ std::string JoinTextLines(const std::vector<std::u16string> &lines, bool skipBla
     for (const auto &line : lines) {
         if (skipBlank && IsBlank(line))
             continue;
-        bytes += platform::text::ToAnsi(line);
+        bytes += runtime::ToAnsi(line);
         bytes += "\r\n";
     }
     return bytes;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/text/vb_runtime.h"
+#include "runtime/vb_runtime.h"
 
 namespace app {
 
@@ -23,7 +23,7 @@ std::vector<std::u16string> Split(std::u16string_view text, char16_t separator) 
 int Count(const 计算::FunctionTable &table) {
     if (table.empty())
         return 0;
-    double v = platform::text::RoundHalfEven(platform::text::Val(table[0]));
+    double v = runtime::RoundHalfEven(runtime::Val(table[0]));
     if (!(v > 0))
         return 0;
     return v > 200 ? 200 : static_cast<int>(v);
@@ -37,9 +37,9 @@ void RebuildFunctionNames(TokenLists &lists, const 计算::FunctionTable &custom
     for (int i = 1; i <= count; ++i) {
         names += u',';
         if (static_cast<std::size_t>(i) < customFunctions.size())
-            names += platform::text::Left(customFunctions[static_cast<std::size_t>(i)], 3);
+            names += runtime::Left(customFunctions[static_cast<std::size_t>(i)], 3);
     }
-    names = platform::text::UpperCase(names);
+    names = runtime::UpperCase(names);
     lists.FunctionNameList = names + u",";
     lists.FunctionNames = Split(names, u',');
 }

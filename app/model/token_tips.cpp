@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/text/vb_runtime.h"
+#include "runtime/vb_runtime.h"
 
 namespace app {
 
@@ -82,7 +82,7 @@ const FunctionRow *FindFunction(std::u16string_view name) {
 }
 
 std::u16string Number(long long value) {
-    return platform::text::FromAscii(std::to_string(value));
+    return runtime::FromAscii(std::to_string(value));
 }
 
 // Appends the four characters at each occurrence of "," & typed in the name list (the comma and
@@ -137,14 +137,14 @@ std::optional<std::u16string> UserFunctionDescription(std::u16string_view name,
                                                       const 计算::FunctionTable &customFunctions) {
     if (customFunctions.empty())
         return std::nullopt;
-    double count = platform::text::RoundHalfEven(platform::text::Val(customFunctions[0]));
+    double count = runtime::RoundHalfEven(runtime::Val(customFunctions[0]));
     const int n = count > 0
                       ? static_cast<int>(std::min<double>(
                             {count, kMaxCustomFunctions, static_cast<double>(customFunctions.size()) - 1}))
                       : 0;
     for (int i = 1; i <= n; ++i) {
         const std::u16string &element = customFunctions[i];
-        if (platform::text::UpperCase(std::u16string_view(element).substr(0, 3)) != name)
+        if (runtime::UpperCase(std::u16string_view(element).substr(0, 3)) != name)
             continue;
         std::size_t bar = element.find(u'|');
         return bar == std::u16string::npos ? element : element.substr(bar + 1);
@@ -155,7 +155,7 @@ std::optional<std::u16string> UserFunctionDescription(std::u16string_view name,
 std::u16string TipsText(const EditorModel &editor, std::u16string_view functionNameList,
                         const 计算::FunctionTable &customFunctions) {
     const EditorState &pad = editor.State();
-    using platform::text::UpperCase;
+    using runtime::UpperCase;
 
     if (pad.HasSelection()) {
         const std::u16string selected = editor.SelectedText();

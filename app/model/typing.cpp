@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "app/model/enter.h"
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 
 namespace app {
 
@@ -157,10 +157,10 @@ void Picture1_KeyPress(int16_t &keyAscii, SettingsRecord &record, EditorModel &e
         Backspace(editor);
         host.Redraw();
     } else {
-        character = ReplaceTypedCharacter(platform::text::FromAnsiCode(keyAscii), record.InputReplace,
+        character = ReplaceTypedCharacter(runtime::FromAnsiCode(keyAscii), record.InputReplace,
                                           record.LaptopKeypad);
         if (!character.empty())
-            keyAscii = platform::text::AnsiCode(character.front());
+            keyAscii = runtime::AnsiCode(character.front());
         if (!InsertCharacter(editor, character))
             host.Beep();
         host.Redraw();

@@ -1,6 +1,6 @@
 #include "platform/comdlg/comdlg.h"
 
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -27,7 +27,7 @@ FontDialogHandler &FontHandler() {
 }
 
 std::u16string FromAnsi(std::string_view s) {
-    return text::FromAnsi(s);
+    return runtime::FromAnsi(s);
 }
 QString Q(std::u16string_view s) {
     return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
@@ -70,7 +70,7 @@ QWidget *Owner(HWND owner) {
 // A path that code page 936 cannot spell would come back with "?" in place of its missing
 // characters and name another file: such a choice is refused.
 bool SpelledInAnsi(const std::u16string &path) {
-    return text::FromAnsi(text::ToAnsi(path)) == path;
+    return runtime::FromAnsi(runtime::ToAnsi(path)) == path;
 }
 
 const QString kUnspellableName =
@@ -166,15 +166,15 @@ BOOL FileDialog(OPENFILENAMEA &record, bool save) {
     std::string result;
     std::u16string title;
     if (answer.paths.size() == 1 || !(record.Flags & OFN_ALLOWMULTISELECT)) {
-        result = text::ToAnsi(answer.paths[0]);
+        result = runtime::ToAnsi(answer.paths[0]);
         result.push_back('\0');
         title = U(QFileInfo(Q(answer.paths[0])).fileName());
     } else {
         const QString dir = QFileInfo(Q(answer.paths[0])).absolutePath();
-        result = text::ToAnsi(U(dir));
+        result = runtime::ToAnsi(U(dir));
         result.push_back('\0');
         for (const std::u16string &p : answer.paths) {
-            result += text::ToAnsi(U(QFileInfo(Q(p)).fileName()));
+            result += runtime::ToAnsi(U(QFileInfo(Q(p)).fileName()));
             result.push_back('\0');
         }
     }
@@ -183,12 +183,12 @@ BOOL FileDialog(OPENFILENAMEA &record, bool save) {
         return user::FALSE; // the buffer is too small
     record.lpstrFile = result;
     if (record.nMaxFileTitle != 0) {
-        std::string t = text::ToAnsi(title);
+        std::string t = runtime::ToAnsi(title);
         if (t.size() + 1 <= record.nMaxFileTitle)
             record.lpstrFileTitle = t + '\0';
     }
     record.nFilterIndex = static_cast<DWORD>(answer.filterIndex);
-    const std::string first = text::ToAnsi(answer.paths[0]);
+    const std::string first = runtime::ToAnsi(answer.paths[0]);
     const std::size_t lastSlash = first.rfind('/');
     record.nFileOffset = static_cast<std::uint16_t>(lastSlash == std::string::npos ? 0 : lastSlash + 1);
     const std::size_t dot = first.rfind('.');
@@ -291,7 +291,7 @@ BOOL ChooseFontA(CHOOSEFONTA &record) {
     lf.lfItalic = answer.italic ? 1 : 0;
     lf.lfUnderline = request.effects && answer.underline ? 1 : 0;
     lf.lfStrikeOut = request.effects && answer.strikeOut ? 1 : 0;
-    const std::string face = text::ToAnsi(answer.face);
+    const std::string face = runtime::ToAnsi(answer.face);
     std::memset(lf.lfFaceName, 0, sizeof lf.lfFaceName);
     std::memcpy(lf.lfFaceName, face.data(), std::min<std::size_t>(face.size(), gdi::LF_FACESIZE - 1));
     return user::TRUE;

@@ -1,6 +1,6 @@
 #include "platform/comdlg/tooltip.h"
 
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 #include "platform/user/sys_colors.h"
 
 #include <QApplication>
@@ -246,7 +246,7 @@ LRESULT TooltipMessage(HWND tip, UINT message, WPARAM wParam, LPARAM lParam) {
         t.owner = info->hwnd;
         t.rect = info->rect;
         if (info->lpszText)
-            t.text = text::FromAnsi(info->lpszText);
+            t.text = runtime::FromAnsi(info->lpszText);
         w->state.tools.push_back(t);
         if (info->uFlags & TTF_SUBCLASS)
             w->watch(user::WidgetOf(info->hwnd));
@@ -255,7 +255,7 @@ LRESULT TooltipMessage(HWND tip, UINT message, WPARAM wParam, LPARAM lParam) {
     case TTM_SETTITLEA: {
         const char *title = reinterpret_cast<const char *>(lParam);
         w->state.icon = static_cast<int>(wParam);
-        w->state.title = title ? text::FromAnsi(title) : std::u16string();
+        w->state.title = title ? runtime::FromAnsi(title) : std::u16string();
         return user::TRUE;
     }
     case TTM_SETTIPBKCOLOR:

@@ -1,7 +1,7 @@
 #include "platform/forms/app.h"
 
 #include "platform/kernel/kernel.h"
-#include "platform/text/vb_runtime.h"
+#include "runtime/vb_runtime.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -27,7 +27,7 @@ QScreen *Primary() {
 int TwipsFor(double dpi) {
     if (dpi <= 0)
         return 15;
-    const int t = static_cast<int>(text::RoundHalfEven(1440.0 / dpi));
+    const int t = static_cast<int>(runtime::RoundHalfEven(1440.0 / dpi));
     return t > 0 ? t : 15;
 }
 int g_pointer = 0;

@@ -1,8 +1,8 @@
 #include "platform/forms/forms.h"
 
 #include "platform/forms/app.h"
-#include "platform/text/codepage.h"
-#include "platform/text/vb_runtime.h"
+#include "runtime/codepage.h"
+#include "runtime/vb_runtime.h"
 #include "platform/user/sys_colors.h"
 
 #include <QCloseEvent>
@@ -27,7 +27,7 @@ namespace platform::forms {
 namespace {
 
 int Round(double v) {
-    return static_cast<int>(text::RoundHalfEven(v));
+    return static_cast<int>(runtime::RoundHalfEven(v));
 }
 
 Qt::CursorShape ShapeOf(int pointer) {
@@ -152,7 +152,7 @@ void Surface::RebuildFont() {
         return;
     const int height = -Round(fontSize_ * 96.0 / 72.0);
     gdi::HFONT f = gdi::CreateFontA(height, 0, 0, 0, fontBold_ ? 700 : 400, fontItalic_, fontUnderline_,
-                                    fontStrikethru_, 134 /* GB2312 */, 0, 0, 0, 0, text::ToAnsi(fontName_));
+                                    fontStrikethru_, 134 /* GB2312 */, 0, 0, 0, 0, runtime::ToAnsi(fontName_));
     gdi::HFONT previous = gdi::SelectObject(dc_, f);
     if (!stockFont_)
         stockFont_ = previous;

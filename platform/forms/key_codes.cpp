@@ -1,6 +1,6 @@
 #include "platform/forms/key_codes.h"
 
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 
 #include <QKeyEvent>
 
@@ -187,7 +187,7 @@ std::vector<std::int16_t> KeyPressCodesOfText(const std::u16string &text) {
         }
         if (c < 32 || c == 127)
             continue;
-        codes.push_back(text::AnsiCode(c));
+        codes.push_back(runtime::AnsiCode(c));
     }
     return codes;
 }

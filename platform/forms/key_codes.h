@@ -65,7 +65,7 @@ std::int16_t ShiftOf(int qtModifiers);
 std::int16_t ButtonsOf(int qtButtons);
 
 // The KeyPress codes that a key press produces, one per character, as ANSI codes
-// (text::AnsiCode: a double-byte character as its negative 16-bit code-page value). Ctrl with a
+// (runtime::AnsiCode: a double-byte character as its negative 16-bit code-page value). Ctrl with a
 // letter gives the control character (Ctrl+A 1 ... Ctrl+Z 26); Enter 13, Backspace 8, Escape 27,
 // Tab 9 whatever the text says. Keys without text (arrows, F-keys) give none.
 std::vector<std::int16_t> KeyPressCodesOf(const QKeyEvent &event);

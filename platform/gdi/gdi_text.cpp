@@ -1,7 +1,7 @@
 // Fonts and text of the drawing layer: face resolution to an installed font, unantialiased
 // glyphs, TextOut anchored at the top left, measuring and DrawText's layout.
 #include "platform/gdi/gdi_internal.h"
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -25,7 +25,7 @@ const QString kCjkFace = QStringLiteral("WenQuanYi Micro Hei");
 
 QString FaceOf(const LOGFONTA &lf) {
     std::size_t n = strnlen(lf.lfFaceName, LF_FACESIZE);
-    std::u16string u = text::FromAnsi(std::string_view(lf.lfFaceName, n));
+    std::u16string u = runtime::FromAnsi(std::string_view(lf.lfFaceName, n));
     return QString::fromUtf16(u.data(), static_cast<qsizetype>(u.size()));
 }
 
@@ -385,7 +385,7 @@ BOOL Out(HDC dc, int x, int y, const QString &s) {
 } // namespace
 
 BOOL TextOutA(HDC dc, int x, int y, std::string_view ansi) {
-    return Out(dc, x, y, ToQString(text::FromAnsi(ansi)));
+    return Out(dc, x, y, ToQString(runtime::FromAnsi(ansi)));
 }
 
 BOOL TextOutW(HDC dc, int x, int y, std::u16string_view s) {
@@ -393,7 +393,7 @@ BOOL TextOutW(HDC dc, int x, int y, std::u16string_view s) {
 }
 
 BOOL GetTextExtentPoint32A(HDC dc, std::string_view ansi, SIZE &size) {
-    return Extent(dc, ToQString(text::FromAnsi(ansi)), size);
+    return Extent(dc, ToQString(runtime::FromAnsi(ansi)), size);
 }
 
 BOOL GetTextExtentPoint32W(HDC dc, std::u16string_view s, SIZE &size) {
@@ -565,7 +565,7 @@ int Layout(HDC dc, const QString &s, RECT &rect, unsigned format) {
 } // namespace
 
 int DrawTextA(HDC dc, std::string_view ansi, RECT &rect, unsigned format) {
-    return Layout(dc, ToQString(text::FromAnsi(ansi)), rect, format);
+    return Layout(dc, ToQString(runtime::FromAnsi(ansi)), rect, format);
 }
 
 int DrawTextW(HDC dc, std::u16string_view s, RECT &rect, unsigned format) {

@@ -1,6 +1,6 @@
 #include "platform/kernel/kernel.h"
 
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,7 +28,7 @@ std::string LocalPath(std::u16string_view path) {
     for (auto &c : p)
         if (c == u'\\')
             c = u'/';
-    return text::ToUtf8(p);
+    return runtime::ToUtf8(p);
 }
 
 std::string LocalPathNoCase(std::u16string_view path) {
@@ -360,7 +360,7 @@ std::u16string GetModuleFileNameW() {
     const auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec)
         return {};
-    return text::FromUtf8(p.string());
+    return runtime::FromUtf8(p.string());
 }
 
 std::u16string ProgramFolder() {

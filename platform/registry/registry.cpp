@@ -1,6 +1,6 @@
 #include "platform/registry/registry.h"
 
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 
 #include <QDir>
 #include <QFile>
@@ -263,7 +263,7 @@ LONG RegQueryValueExA(HKEY key, std::string_view valueName, DWORD *type, std::ui
     }
     if (!value && s.desktopAnswer && path == kDesktopKey && name == "wallpaper") {
         if (auto file = Wallpaper(s)) {
-            std::string ansi = text::ToAnsi(text::FromUtf8(*file));
+            std::string ansi = runtime::ToAnsi(runtime::FromUtf8(*file));
             ansi.push_back('\0');
             value = Value{REG_SZ, std::move(ansi)};
         }

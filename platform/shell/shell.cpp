@@ -1,6 +1,6 @@
 #include "platform/shell/shell.h"
 
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 
 #include <QDesktopServices>
 #include <QIcon>
@@ -21,7 +21,7 @@ namespace {
 
 std::u16string TipText(const NOTIFYICONDATAA &d) {
     const std::size_t n = strnlen(d.szTip, sizeof d.szTip);
-    return text::FromAnsi(std::string_view(d.szTip, n));
+    return runtime::FromAnsi(std::string_view(d.szTip, n));
 }
 
 // The desktop's shell: the tray through QSystemTrayIcon.

@@ -1,6 +1,6 @@
 #include "platform/user/user.h"
 
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 
 #include <QApplication>
 #include <QCursor>

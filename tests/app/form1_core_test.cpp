@@ -8,7 +8,7 @@
 #include "platform/forms/app.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel.h"
-#include "platform/text/vb_runtime.h"
+#include "runtime/vb_runtime.h"
 #include "platform/user/user.h"
 #include "services/graphics.h"
 
@@ -730,7 +730,7 @@ TEST_F(DrawFixture, TheCaretAndTheHorizontalLimit) {
     f.Settings.Lines[1] = std::u16string(200, u'9');
     f.显示();
     const int over = f.Editor.TextWidth(f.Settings.Lines[1]) - f.Editor.Geometry().TextAreaWidth;
-    EXPECT_EQ(f.HScroll1->Max(), static_cast<int>(platform::text::RoundHalfEven(over / 5.0)));
+    EXPECT_EQ(f.HScroll1->Max(), static_cast<int>(runtime::RoundHalfEven(over / 5.0)));
     // Scrolled to where only short lines are: the limit drops at the next redraw.
     for (int i = 100; i < 140; ++i)
         f.Settings.Lines[i] = u"1";

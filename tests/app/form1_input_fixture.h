@@ -7,7 +7,7 @@
 #include "app/model/token_lists.h"
 #include "platform/forms/app.h"
 #include "platform/sound/sound.h"
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 
 #include <QCoreApplication>
 #include <QInputMethodEvent>
@@ -29,7 +29,7 @@ class RecordingSink : public platform::sound::SoundSink {
     bool available() override { return true; }
     void stop() override {}
     void start(const platform::sound::WavData &, const std::string &utf8Path) override {
-        played.push_back(platform::text::FromUtf8(std::filesystem::path(utf8Path).filename().string()));
+        played.push_back(runtime::FromUtf8(std::filesystem::path(utf8Path).filename().string()));
         if (onStart)
             onStart(played.back());
     }
@@ -48,7 +48,7 @@ class Form1InputTest : public ::testing::Test {
         std::filesystem::create_directories(folder_);
         std::filesystem::copy(std::filesystem::path(VEXILO_SOURCE_DIR) / "assets/run/声音", folder_ / "声音",
                               std::filesystem::copy_options::recursive);
-        const std::u16string programFolder = platform::text::FromUtf8(folder_.string()) + u"/";
+        const std::u16string programFolder = runtime::FromUtf8(folder_.string()) + u"/";
         platform::forms::App::SetPathForTesting(programFolder);
         previousFolder_ = 软件XP化::AppFolder;
         软件XP化::AppFolder = programFolder;

@@ -4,7 +4,7 @@
 #include "form1_input_fixture.h"
 
 #include "app/form1_menus.h"
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -256,7 +256,7 @@ TEST_F(Form1InputTest, CutCopyAndSelectAll) {
 
 TEST_F(Form1InputTest, SaveAndOpenATextFile) {
     const std::filesystem::path file = Folder() / "记录.TXT";
-    const std::u16string path = platform::text::FromUtf8(file.string());
+    const std::u16string path = runtime::FromUtf8(file.string());
     form->AskSavePath = [&](std::u16string &chosen) {
         chosen = path;
         return true;
@@ -267,7 +267,7 @@ TEST_F(Form1InputTest, SaveAndOpenATextFile) {
     };
     SetPad({u"1+1=2", u"", u"二乘三=6"});
     Key(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(ReadBytes(file), "1+1=2\r\n\r\n" + platform::text::ToAnsi(u"二乘三=6") + "\r\n");
+    EXPECT_EQ(ReadBytes(file), "1+1=2\r\n\r\n" + runtime::ToAnsi(u"二乘三=6") + "\r\n");
 
     SetPad({u"something else"});
     PlaceCursor(3, 1);
@@ -287,11 +287,11 @@ TEST_F(Form1InputTest, FileFailuresShowAMessageAndLeavePadAndFileAsTheyWere) {
     const std::filesystem::path blocker = Folder() / "not-a-folder";
     std::ofstream(blocker) << "x";
     form->AskOpenPath = [&](std::u16string &chosen) {
-        chosen = platform::text::FromUtf8((Folder() / "missing.TXT").string());
+        chosen = runtime::FromUtf8((Folder() / "missing.TXT").string());
         return true;
     };
     form->AskSavePath = [&](std::u16string &chosen) {
-        chosen = platform::text::FromUtf8((blocker / "x.TXT").string());
+        chosen = runtime::FromUtf8((blocker / "x.TXT").string());
         return true;
     };
     SetPad({u"keep me"});

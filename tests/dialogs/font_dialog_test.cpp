@@ -4,7 +4,7 @@
 
 #include "platform/comdlg/comdlg.h"
 #include "platform/forms/forms.h"
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 
 #include <gtest/gtest.h>
 
@@ -165,7 +165,7 @@ TEST(FontDialog, FaceNameBytes) {
     char field[gdi::LF_FACESIZE];
     std::memset(field, 'x', sizeof field);
     FaceNameToBytes(u"宋体", field);
-    EXPECT_EQ(std::string(field, 4), platform::text::ToAnsi(u"宋体"));
+    EXPECT_EQ(std::string(field, 4), runtime::ToAnsi(u"宋体"));
     for (std::size_t i = 4; i < sizeof field; ++i)
         EXPECT_EQ(field[i], '\0') << i;
     EXPECT_EQ(FaceNameFromBytes(field), u"宋体");

@@ -1,6 +1,6 @@
 #include "evaluator/base_conversion.h"
 
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 namespace {
 
-using platform::text::FromUtf8;
-using platform::text::ToUtf8;
+using runtime::FromUtf8;
+using runtime::ToUtf8;
 using 计算::BaseToDecimal;
 using 计算::DecimalToBase;
 

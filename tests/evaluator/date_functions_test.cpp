@@ -1,6 +1,6 @@
 #include "evaluator/date_functions.h"
 
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 namespace {
 
-using platform::text::FromUtf8;
-using platform::text::ToUtf8;
+using runtime::FromUtf8;
+using runtime::ToUtf8;
 using 计算::AddDays;
 using 计算::DaysBetween;
 using 计算::WeekdayOf;

@@ -13,7 +13,7 @@
 
 #include "evaluator/default_functions.h"
 #include "evaluator/evaluator.h"
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ bool ReadFunctions(const char *path, 计算::FunctionTable &table) {
     for (std::size_t i = 0; i < table.size() && std::getline(in, line); ++i) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        table[i] = platform::text::FromUtf8(line);
+        table[i] = runtime::FromUtf8(line);
     }
     return true;
 }
@@ -77,8 +77,8 @@ int main(int argc, char **argv) {
     std::ios::sync_with_stdio(false);
     std::string line;
     while (std::getline(std::cin, line)) {
-        const std::u16string result = 计算::EvaluateExpression(platform::text::FromUtf8(line), functions);
-        std::cout << Escaped(platform::text::ToUtf8(result)) << '\n';
+        const std::u16string result = 计算::EvaluateExpression(runtime::FromUtf8(line), functions);
+        std::cout << Escaped(runtime::ToUtf8(result)) << '\n';
     }
     std::cout.flush();
     return std::cout ? 0 : 1;

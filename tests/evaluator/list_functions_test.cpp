@@ -1,6 +1,6 @@
 #include "evaluator/list_functions.h"
 
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 
 namespace {
 
-using platform::text::FromUtf8;
-using platform::text::ToUtf8;
+using runtime::FromUtf8;
+using runtime::ToUtf8;
 using 计算::AverageOf;
 using 计算::GreatestCommonDivisor;
 using 计算::LeastCommonMultiple;

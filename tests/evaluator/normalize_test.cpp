@@ -9,14 +9,14 @@
 #include "evaluator/default_functions.h"
 #include "evaluator/failure.h"
 #include "evaluator/normalize.h"
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 
 namespace {
 
 using namespace 计算;
 
 std::string Utf8(std::u16string_view text) {
-    return platform::text::ToUtf8(text);
+    return runtime::ToUtf8(text);
 }
 
 TEST(NormalizeExpression, EveryMappedCharacter) {
@@ -107,7 +107,7 @@ TEST(ExpandUserFunctions, ParameterErrorsNameTheEntryAsStored) {
     }
     std::u16string args = u"1";
     for (int i = 2; i <= 26; ++i)
-        args += u"," + platform::text::FromUtf8(std::to_string(i));
+        args += u"," + runtime::FromUtf8(std::to_string(i));
     EXPECT_EQ(Expand(u"SPX(" + args + u")").text, u"1*2");
     EXPECT_EQ(Expand(u"SPX(" + args + u",)").error, u"");
     EXPECT_EQ(Expand(u"SPX(" + args + u",27)").error, u"自定函数Spx的参数错误");

@@ -19,7 +19,7 @@
 #include "evaluator/default_functions.h"
 #include "evaluator/evaluator.h"
 #include "evaluator/position_tests.h"
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ FunctionTable ReadFunctionTable(const fs::path &file) {
     std::ifstream in(file);
     std::string line;
     for (std::size_t i = 0; i < table.size() && std::getline(in, line); ++i)
-        table[i] = platform::text::FromUtf8(line);
+        table[i] = runtime::FromUtf8(line);
     return table;
 }
 
@@ -113,8 +113,8 @@ std::vector<Case> ReadCases(const fs::path &path) {
         if (tab == std::string::npos) {
             c.malformed = true;
         } else {
-            c.expression = platform::text::FromUtf8(Unescaped(line.substr(0, tab)));
-            c.expected = platform::text::FromUtf8(Unescaped(line.substr(tab + 1)));
+            c.expression = runtime::FromUtf8(Unescaped(line.substr(0, tab)));
+            c.expected = runtime::FromUtf8(Unescaped(line.substr(tab + 1)));
         }
         cases.push_back(std::move(c));
     }
@@ -122,7 +122,7 @@ std::vector<Case> ReadCases(const fs::path &path) {
 }
 
 std::string Utf8(const std::u16string &text) {
-    return platform::text::ToUtf8(text);
+    return runtime::ToUtf8(text);
 }
 
 // Every line of a case file; a failure names the file and line.

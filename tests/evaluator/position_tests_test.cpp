@@ -9,7 +9,7 @@
 #include "evaluator/default_functions.h"
 #include "evaluator/failure.h"
 #include "evaluator/position_tests.h"
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ void Check(const std::vector<Row> &rows, const FunctionTable &table) {
     const NameList names(table);
     for (const Row &row : rows)
         EXPECT_EQ(Ask(row, names), row.expected)
-            << platform::text::ToUtf8(row.text) << " at " << row.position << ": " << row.why;
+            << runtime::ToUtf8(row.text) << " at " << row.position << ": " << row.why;
 }
 
 TEST(PositionTests, Constants) {
@@ -126,7 +126,7 @@ TEST(UserFunctionCount, LeadingNumberRoundedHalfToEven) {
         {u"10", 10}, {u"2.5", 2}, {u"3.5", 4}, {u"", 0}, {u"abc", 0}, {u"-3", 0}, {u" 7 items", 7},
     };
     for (const auto &[element, count] : rows)
-        EXPECT_EQ(UserFunctionCount(FunctionTable{element}), count) << platform::text::ToUtf8(element);
+        EXPECT_EQ(UserFunctionCount(FunctionTable{element}), count) << runtime::ToUtf8(element);
     EXPECT_EQ(UserFunctionCount(FunctionTable{}), 0);
 }
 

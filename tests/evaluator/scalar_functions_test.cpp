@@ -2,8 +2,8 @@
 
 #include "evaluator/failure.h"
 #include "evaluator/scalar_functions.h"
-#include "platform/text/codepage.h"
-#include "platform/text/vb_runtime.h"
+#include "runtime/codepage.h"
+#include "runtime/vb_runtime.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 namespace {
 
-using platform::text::ToUtf8;
+using runtime::ToUtf8;
 
 struct Row {
     const char16_t *name;
@@ -26,7 +26,7 @@ void PrintTo(const Row &r, std::ostream *os) {
 }
 
 std::u16string Evaluate(const Row &r) {
-    return 计算::ScalarResultText(计算::ScalarFunction(r.name, platform::text::Val(r.argument)));
+    return 计算::ScalarResultText(计算::ScalarFunction(r.name, runtime::Val(r.argument)));
 }
 
 class ScalarTable : public testing::TestWithParam<Row> {};
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Functions, ScalarFailures,
                                          FailureRow{u"XYZ", 1, u"无效的过程调用或参数"}));
 
 TEST(ScalarFunction, ExpJustBelowTheDoubleLimitIsNoFailure) {
-    EXPECT_EQ(ToUtf8(platform::text::DoubleToText(计算::ScalarFunction(u"EXP", 709))),
+    EXPECT_EQ(ToUtf8(runtime::DoubleToText(计算::ScalarFunction(u"EXP", 709))),
               "8.21840746155497E+307");
 }
 

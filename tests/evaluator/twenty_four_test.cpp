@@ -1,6 +1,6 @@
 #include "evaluator/twenty_four.h"
 
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 
 namespace {
 
-using platform::text::FromUtf8;
-using platform::text::ToUtf8;
+using runtime::FromUtf8;
+using runtime::ToUtf8;
 using 计算::SolveTwentyFour;
 
 std::string Solve(const std::string &argument) {

@@ -374,7 +374,7 @@ TEST_F(FrameBackground, SmallPicturesTileLargeOnesStretch) {
 
 TEST_F(FrameBackground, WallpaperFromTheRegistry) {
     SavePicture("wall.bmp", Solid(40, 40, qRgb(10, 200, 30)));
-    std::string file = platform::text::ToUtf8(U16(PicturePath("wall.bmp")));
+    std::string file = runtime::ToUtf8(U16(PicturePath("wall.bmp")));
     auto previous =
         platform::registry::SetWallpaperSource([file] { return std::optional<std::string>(file); });
     WriteIni(u"背景", u"桌面墙纸");

@@ -6,7 +6,7 @@
 #include "platform/forms/forms.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel.h"
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 #include "services/ini_file.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "platform/forms/app.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/timer.h"
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 #include "platform/user/user.h"
 
 #include <gtest/gtest.h>
@@ -113,15 +113,15 @@ TEST_F(KeyTest, DoubleByteCharactersArriveAsNegativeCodePageValues) {
     EXPECT_TRUE(downs.empty()) << "a key without a key code raises no KeyDown";
     presses.clear();
     press(0, Qt::NoModifier, QString::fromUtf8("＋"));
-    EXPECT_EQ(presses, std::vector<std::int16_t>{platform::text::AnsiCode(u'＋')});
+    EXPECT_EQ(presses, std::vector<std::int16_t>{runtime::AnsiCode(u'＋')});
 }
 
 TEST_F(KeyTest, InputMethodCommitsArriveOneCharacterAtATime) {
     QInputMethodEvent e(QString(), {});
     e.setCommitString(QString::fromUtf8("中文a"));
     QApplication::sendEvent(&box, &e);
-    EXPECT_EQ(presses, (std::vector<std::int16_t>{platform::text::AnsiCode(u'中'),
-                                                  platform::text::AnsiCode(u'文'), 97}));
+    EXPECT_EQ(presses, (std::vector<std::int16_t>{runtime::AnsiCode(u'中'),
+                                                  runtime::AnsiCode(u'文'), 97}));
     EXPECT_LT(presses[0], 0);
 }
 
@@ -262,7 +262,7 @@ TEST(SurfaceTest, FontPropertiesSelectAFontIntoTheDc) {
     ASSERT_TRUE(gdi::GetObjectFont(gdi::HFONT(gdi::GetCurrentObject(box.hDC(), gdi::OBJ_FONT)), lf));
     EXPECT_EQ(lf.lfHeight, -19);
     EXPECT_EQ(lf.lfWeight, 700);
-    EXPECT_EQ(std::string(lf.lfFaceName), platform::text::ToAnsi(u"宋体"));
+    EXPECT_EQ(std::string(lf.lfFaceName), runtime::ToAnsi(u"宋体"));
 }
 
 TEST(FormTest, LoadOnceUnloadWithCancelAndDeleteLater) {

@@ -1,6 +1,6 @@
 // INI profile strings, the tick count and the module path.
 #include "platform/kernel/kernel.h"
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <sstream>
 
 namespace k = platform::kernel;
-using platform::text::ToAnsi;
+using runtime::ToAnsi;
 
 namespace {
 
@@ -58,7 +58,7 @@ TEST_F(IniFileTest, ReadsValuesWithTheProfileRules) {
         {u"没有", u"背景", u"默认  ", u"默认"},       // missing section: default without trailing blanks
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(platform::text::ToUtf8(c.key));
+        SCOPED_TRACE(runtime::ToUtf8(c.key));
         EXPECT_EQ(read(ToAnsi(c.section), ToAnsi(c.key), ToAnsi(c.def)), ToAnsi(c.want));
     }
     k::DWORD n = 99;

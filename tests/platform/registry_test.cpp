@@ -1,6 +1,6 @@
 // The read-only registry store.
 #include "platform/registry/registry.h"
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ TEST_F(RegistryTest, WallpaperComesFromTheDesktop) {
     r::LONG result = 0;
     const std::string data = query(key, "WallPaper", &result);
     EXPECT_EQ(result, r::ERROR_SUCCESS);
-    EXPECT_EQ(data, platform::text::ToAnsi(u"/usr/share/backgrounds/山水.jpg") + '\0')
+    EXPECT_EQ(data, runtime::ToAnsi(u"/usr/share/backgrounds/山水.jpg") + '\0')
         << "ANSI text with its NUL";
     EXPECT_EQ(r::RegCloseKey(key), r::ERROR_SUCCESS);
 

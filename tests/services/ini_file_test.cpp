@@ -2,7 +2,7 @@
 #include "services/ini_file.h"
 
 #include "platform/kernel/kernel.h"
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <sstream>
 
 namespace ini = services::操作INI文件的函数;
-using platform::text::ToAnsi;
+using runtime::ToAnsi;
 
 namespace {
 
@@ -44,7 +44,7 @@ TEST_F(IniServiceTest, ReadsTheValueOrTheDefault) {
          u"  默认  "}, // missing section: the default, passed on and trimmed...
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(platform::text::ToUtf8(c.key));
+        SCOPED_TRACE(runtime::ToUtf8(c.key));
         if (std::u16string(c.section) == u"没有")
             EXPECT_EQ(ini::ReadIniString(file(), c.section, c.key, c.def), u"默认")
                 << "the system's copy loses its blanks";

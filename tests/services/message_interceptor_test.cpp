@@ -2,7 +2,7 @@
 #include "services/message_interceptor.h"
 
 #include "platform/forms/app.h"
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 
 #include <gtest/gtest.h>
 
@@ -156,7 +156,7 @@ TEST_F(InterceptorTest, WmUserItselfRaisesNothing) {
 }
 
 TEST_F(InterceptorTest, CopyDataIsCopiedDuringTheMessage) {
-    std::string bytes = platform::text::ToAnsi(u"数据abc");
+    std::string bytes = runtime::ToAnsi(u"数据abc");
     u::COPYDATASTRUCT cds{77, static_cast<u::DWORD>(bytes.size()), bytes.data()};
     u::SendMessageA(h, u::WM_COPYDATA, 1234, reinterpret_cast<u::LPARAM>(&cds));
     bytes.assign(bytes.size(), 'x'); // the sender's data goes away after the call

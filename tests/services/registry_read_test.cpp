@@ -2,7 +2,7 @@
 #include "services/registry_read.h"
 
 #include "platform/forms/app.h"
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 #include "platform/user/message_box.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +50,7 @@ TEST_F(RegistryReadTest, ReadsTheWallpaper) {
 TEST_F(RegistryReadTest, RefusedPathsShowTheMessage) {
     for (const char16_t *path :
          {u"hkey_current_user\\Control Panel", u"HKEY_CURRENT_USER\\Control Panel\\", u"", u"HKEY"}) {
-        SCOPED_TRACE(platform::text::ToUtf8(path));
+        SCOPED_TRACE(runtime::ToUtf8(path));
         boxes.clear();
         EXPECT_EQ(rr::ReadRegString(path, u"Wallpaper"), u"");
         ASSERT_EQ(boxes.size(), 1u);
@@ -75,7 +75,7 @@ TEST_F(RegistryReadTest, SplitRegPathSetsTheRootAndTheRest) {
         {u"hkey_users\\x", 0, u"hkey_users\\x"}, // refused: the path stays
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(platform::text::ToUtf8(c.path));
+        SCOPED_TRACE(runtime::ToUtf8(c.path));
         std::u16string path = c.path;
         reg::HKEY root = 12345;
         rr::SplitRegPath(path, root);
@@ -92,7 +92,7 @@ TEST_F(RegistryReadTest, UnknownRootAndMissingValuesAreSilentlyEmpty) {
 }
 
 TEST_F(RegistryReadTest, RootAloneAndTheDataRules) {
-    reg::SeedString(reg::HKEY_CURRENT_USER, "", "AtRoot", platform::text::ToAnsi(u"根"));
+    reg::SeedString(reg::HKEY_CURRENT_USER, "", "AtRoot", runtime::ToAnsi(u"根"));
     EXPECT_EQ(rr::ReadRegString(u"HKEY_CURRENT_USER", u"AtRoot"), u"根") << "read from the root key itself";
 
     reg::SeedString(reg::HKEY_CURRENT_USER, "K", "Fits", std::string(254, 'a'));

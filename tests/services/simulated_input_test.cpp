@@ -4,7 +4,7 @@
 #include "services/simulated_input.h"
 
 #include "platform/sound/sound.h"
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -137,7 +137,7 @@ TEST(PlayWav, MissingFilesAreSilentAndTheSyncPlayWaits) {
     播放WAV::PlayWavSync(u"/no/such/folder/声音/一.wav");
     播放WAV::PlayWavAsync(u"\\no\\such\\file.wav");
     EXPECT_EQ(sink->starts, 0);
-    const std::u16string voice = platform::text::FromUtf8(VEXILO_SOURCE_DIR) + u"/assets/run/声音/";
+    const std::u16string voice = runtime::FromUtf8(VEXILO_SOURCE_DIR) + u"/assets/run/声音/";
     播放WAV::PlayWavSync(voice + u"一.WAV"); // the folder's names are matched without regard to case
     EXPECT_EQ(sink->starts, 1);
     EXPECT_EQ(sink->waits, 1);

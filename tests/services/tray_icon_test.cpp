@@ -1,7 +1,7 @@
 // 栏显图标 against a fake shell.
 #include "services/tray_icon.h"
 
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +83,7 @@ TEST_F(TrayTest, ShowingAddsOnceAndHidingDeletes) {
     EXPECT_EQ(d.uFlags, s::NIF_MESSAGE | s::NIF_ICON | s::NIF_TIP);
     EXPECT_EQ(d.uCallbackMessage, 1125u);
     EXPECT_EQ(d.hIcon, icon.handle);
-    EXPECT_EQ(std::string(d.szTip), platform::text::ToAnsi(u"计算器"));
+    EXPECT_EQ(std::string(d.szTip), runtime::ToAnsi(u"计算器"));
     EXPECT_TRUE(tray->InTray());
     EXPECT_EQ(u::GetWindowLongA(tray->hWnd(), u::GWL_WNDPROC),
               reinterpret_cast<u::LONG_PTR>(&services::状态栏显图标::TrayWindowProc));
@@ -166,9 +166,9 @@ TEST_F(TrayTest, TheTipFieldIsCutOnACharacterBoundary) {
         std::memset(field, 'z', sizeof field);
         services::FillTipField(c.tip, field);
         const std::size_t n = strnlen(field, sizeof field);
-        EXPECT_EQ(n, c.bytes) << platform::text::ToUtf8(c.tip);
+        EXPECT_EQ(n, c.bytes) << runtime::ToUtf8(c.tip);
         ASSERT_LT(n, 64u) << "always terminated";
-        const std::u16string back = platform::text::FromAnsi(std::string_view(field, n));
+        const std::u16string back = runtime::FromAnsi(std::string_view(field, n));
         EXPECT_EQ(back, c.tip.substr(0, back.size())) << "no split character";
     }
 }
@@ -199,7 +199,7 @@ TEST_F(TrayTest, PersistedPropertiesAndTheDesignPicture) {
     EXPECT_EQ(shell.calls[1].second.uFlags, s::NIF_ICON);
     EXPECT_EQ(shell.calls[1].second.hIcon, loaded.DesignPicture().handle);
     EXPECT_EQ(shell.calls[2].second.uFlags, s::NIF_TIP);
-    EXPECT_EQ(std::string(shell.calls[2].second.szTip), platform::text::ToAnsi(u"已存"));
+    EXPECT_EQ(std::string(shell.calls[2].second.szTip), runtime::ToAnsi(u"已存"));
     shell.calls.clear();
     loaded.Set显示图标(false);
     EXPECT_EQ(shell.calls.size(), 1u);

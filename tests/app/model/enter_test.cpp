@@ -9,8 +9,8 @@
 
 #include "app/model/enter.h"
 #include "pad_fakes.h"
-#include "platform/text/codepage.h"
-#include "platform/text/vb_runtime.h"
+#include "runtime/codepage.h"
+#include "runtime/vb_runtime.h"
 
 namespace app {
 namespace {
@@ -18,7 +18,7 @@ namespace {
 using testing::PadFixture;
 
 std::string Utf8(std::u16string_view text) {
-    return platform::text::ToUtf8(text);
+    return runtime::ToUtf8(text);
 }
 
 // --- formatting ---------------------------------------------------------------------------------
@@ -203,7 +203,7 @@ class Placement : public ::testing::Test {
     EditorState pad;
     void SetUp() override {
         for (int k = 1; k <= kPadLines; ++k)
-            pad.Lines[k] = u"old" + platform::text::FromAscii(std::to_string(k));
+            pad.Lines[k] = u"old" + runtime::FromAscii(std::to_string(k));
     }
 };
 

@@ -9,7 +9,7 @@
 #include "app/model/editor_model.h"
 #include "app/model/settings_record.h"
 #include "app/model/typing.h"
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 
 namespace app::testing {
 
@@ -102,7 +102,7 @@ struct PadFixture {
     // Types each character of the text as its ANSI code, the way KeyPress delivers it.
     void Type(std::u16string_view text) {
         for (char16_t ch : text)
-            Press(platform::text::AnsiCode(ch));
+            Press(runtime::AnsiCode(ch));
     }
     int16_t Enter() { return Press(13); }
 };

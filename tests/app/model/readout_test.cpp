@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/model/readout.h"
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 
 namespace app {
 namespace {
@@ -43,7 +43,7 @@ TEST(AmountToCapitals, ReadsSumsOfMoney) {
     for (const auto &c : cases) {
         auto got = AmountToCapitals(c.value);
         ASSERT_TRUE(got.has_value()) << c.value;
-        EXPECT_EQ(platform::text::ToUtf8(*got), platform::text::ToUtf8(c.expected)) << c.value;
+        EXPECT_EQ(runtime::ToUtf8(*got), runtime::ToUtf8(c.expected)) << c.value;
     }
 }
 

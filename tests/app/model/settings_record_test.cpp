@@ -9,7 +9,7 @@
 #include <random>
 #include <unistd.h>
 
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 
 namespace app {
 namespace {
@@ -164,8 +164,8 @@ TEST(SettingsFile, RoundTripKeepsEveryField) {
 TEST(SettingsFile, AFunctionTableOfAnotherSizeIsWrittenAs201Texts) {
     SettingsRecord r = FirstRunRecord();
     r.CustomFunctions.resize(3);
-    EXPECT_EQ(EncodeSettings(r).size(), 2896u - 378u + platform::text::ToAnsi(r.CustomFunctions[1]).size() +
-                                            platform::text::ToAnsi(r.CustomFunctions[2]).size());
+    EXPECT_EQ(EncodeSettings(r).size(), 2896u - 378u + runtime::ToAnsi(r.CustomFunctions[1]).size() +
+                                            runtime::ToAnsi(r.CustomFunctions[2]).size());
     r = FirstRunRecord();
     r.CustomFunctions.resize(300, u"x"); // elements past 200 are not part of the file
     EXPECT_EQ(EncodeSettings(r).size(), 2896u);
@@ -238,7 +238,7 @@ TEST(SettingsFirstRun, NewFileReadsBackWithTheFirstRunValues) {
 TEST(SettingsFirstRun, TheTenFunctionsTake378Bytes) {
     std::size_t bytes = 0;
     for (const auto &f : kDefaultFunctions)
-        bytes += platform::text::ToAnsi(f).size();
+        bytes += runtime::ToAnsi(f).size();
     EXPECT_EQ(bytes, 378u);
 }
 
@@ -352,7 +352,7 @@ TEST(SettingsDamaged, ShortFileKeepsWhatItHoldsAndZeroesTheRest) {
     const std::string full = EncodeSettings(r);
     // Cut inside the KeySound text: everything before it survives, it and the rest read empty.
     const std::size_t keySoundCount =
-        full.size() - 2 - 8 - 16 - platform::text::ToAnsi(r.KeySound).size() - 2;
+        full.size() - 2 - 8 - 16 - runtime::ToAnsi(r.KeySound).size() - 2;
     SettingsRecord cut = DecodeSettings(std::string_view(full).substr(0, keySoundCount + 5));
     EXPECT_EQ(cut.Lines, r.Lines);
     EXPECT_EQ(cut.EditorFontName, r.EditorFontName);

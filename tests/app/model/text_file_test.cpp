@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/model/text_file.h"
-#include "platform/text/codepage.h"
-#include "platform/text/vb_runtime.h"
+#include "runtime/codepage.h"
+#include "runtime/vb_runtime.h"
 
 namespace app {
 namespace {
@@ -86,7 +86,7 @@ TEST_F(TextFiles, RoundTripInCodePage936) {
     const Lines written = {u"1+1=2", u"", u"中文：１２３×４÷５", u"x\ny", u"last"};
     const fs::path path = folder / "pad.TXT";
     ASSERT_TRUE(WriteTextLines(path, written));
-    EXPECT_EQ(Bytes(path), platform::text::ToAnsi(u"1+1=2\r\n\r\n中文：１２３×４÷５\r\nx\ny\r\nlast\r\n"));
+    EXPECT_EQ(Bytes(path), runtime::ToAnsi(u"1+1=2\r\n\r\n中文：１２３×４÷５\r\nx\ny\r\nlast\r\n"));
     auto read = ReadTextLines(path);
     ASSERT_TRUE(read.has_value());
     Lines expected = {u""};
@@ -170,7 +170,7 @@ TEST(PadText, OpeningALongFileTakesItsFirst1000Lines) {
     EditorState pad;
     Lines lines(1201);
     for (std::size_t k = 1; k < lines.size(); ++k)
-        lines[k] = platform::text::FromAscii(std::to_string(k));
+        lines[k] = runtime::FromAscii(std::to_string(k));
     LoadLinesIntoPad(pad, lines);
     EXPECT_EQ(pad.Lines[1000], u"1000");
 }

@@ -5,7 +5,7 @@
 
 #include "app/model/token_tips.h"
 #include "pad_fakes.h"
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 
 namespace app {
 namespace {
@@ -38,7 +38,7 @@ TEST_P(CursorTips, ShowPositionHelpNamesAndResult) {
     const CursorCase &c = GetParam();
     SetLine(c.line, c.text);
     PutCursor(c.line, c.column);
-    EXPECT_EQ(platform::text::ToUtf8(Tip()), platform::text::ToUtf8(c.expected));
+    EXPECT_EQ(runtime::ToUtf8(Tip()), runtime::ToUtf8(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -90,7 +90,7 @@ TEST_F(Tips, SelectionShowsItsSizeAndTheTokensLongText) {
     for (const auto &c : cases) {
         SetLine(1, std::u16string(u"(") + c.text + u")");
         record.Select(2, 1, 2 + static_cast<int32_t>(std::u16string_view(c.text).size()), 1);
-        EXPECT_EQ(platform::text::ToUtf8(Tip()), platform::text::ToUtf8(c.expected));
+        EXPECT_EQ(runtime::ToUtf8(Tip()), runtime::ToUtf8(c.expected));
     }
 }
 

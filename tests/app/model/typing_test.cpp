@@ -7,7 +7,7 @@
 
 #include "app/model/typing.h"
 #include "pad_fakes.h"
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 
 namespace app {
 namespace {
@@ -102,7 +102,7 @@ TEST(TypingSpokenCharacters, TableGivesTheWordFiles) {
         {u"", u""},
     };
     for (const auto &[character, file] : table)
-        EXPECT_EQ(SpokenCharacterFile(character), file) << "for " << platform::text::ToUtf8(character);
+        EXPECT_EQ(SpokenCharacterFile(character), file) << "for " << runtime::ToUtf8(character);
 }
 
 TEST(TypingKeyCodes, OnlyControlCodesOtherThanBackspaceAndEnterAreIgnored) {
@@ -118,7 +118,7 @@ TEST_F(Typing, ReplacedCharactersGoInAndKeyAsciiCarriesTheReplacement) {
     Type(u"2乘3");
     EXPECT_EQ(record.Lines[1], u"2×3");
     EXPECT_EQ(record.CursorColumn, 4);
-    EXPECT_EQ(Press(platform::text::AnsiCode(u'*')), platform::text::AnsiCode(u'×'));
+    EXPECT_EQ(Press(runtime::AnsiCode(u'*')), runtime::AnsiCode(u'×'));
     Type(u"(4]");
     EXPECT_EQ(record.Lines[1], u"2×3×(4)");
 }
@@ -276,7 +276,7 @@ TEST_P(TypingSounds, PlayAfterEachKey) {
     SetLine(1, u"x");
     PutCursor(1, 2);
     for (const char16_t *p = c.typed; *p; ++p)
-        Press(*p == u'\b' ? 8 : platform::text::AnsiCode(*p));
+        Press(*p == u'\b' ? 8 : runtime::AnsiCode(*p));
     EXPECT_EQ(host.Sounds(), c.expected);
 }
 

@@ -1,6 +1,6 @@
-#include "platform/text/vb_runtime.h"
+#include "runtime/vb_runtime.h"
 
-#include "platform/text/upper_case_table.h"
+#include "runtime/upper_case_table.h"
 
 #include <array>
 #include <charconv>
@@ -10,7 +10,7 @@
 #include <string>
 #include <system_error>
 
-namespace platform::text {
+namespace runtime {
 
 namespace {
 
@@ -437,4 +437,4 @@ std::u16string FromAscii(std::string_view ascii) {
     return out;
 }
 
-} // namespace platform::text
+} // namespace runtime

@@ -3,7 +3,7 @@
 // upper-cases to itself + delta. Characters whose upper case is longer than one (ß) are absent.
 #pragma once
 
-namespace platform::text::detail {
+namespace runtime::detail {
 
 struct UpperCaseRun {
     char16_t first, last;
@@ -76,4 +76,4 @@ inline constexpr UpperCaseRun kUpperCaseRuns[] = {
     {0xFF41, 0xFF5A, 1, -32},
 };
 
-} // namespace platform::text::detail
+} // namespace runtime::detail

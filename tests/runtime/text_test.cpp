@@ -1,8 +1,8 @@
-// The text layer: code page 936, the runtime's number reading and writing, rounding and the
+// The runtime helpers: code page 936, the runtime's number reading and writing, rounding and the
 // string helpers.
 
-#include "platform/text/codepage.h"
-#include "platform/text/vb_runtime.h"
+#include "runtime/codepage.h"
+#include "runtime/vb_runtime.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace platform::text;
+using namespace runtime;
 
 std::string U8(std::u16string_view s) {
     return ToUtf8(s);

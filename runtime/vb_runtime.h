@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::text {
+namespace runtime {
 
 inline constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
@@ -80,4 +80,4 @@ std::u16string RTrim(std::u16string_view text);
 // UTF-16 text of an ASCII literal, for the helpers' callers (u"" literals work too).
 std::u16string FromAscii(std::string_view ascii);
 
-} // namespace platform::text
+} // namespace runtime

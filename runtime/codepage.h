@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::text {
+namespace runtime {
 
 // UTF-16 to code page 936 bytes. A character with no GBK form becomes "?" (63).
 std::string ToAnsi(std::u16string_view text);
@@ -25,4 +25,4 @@ std::u16string FromAnsiCode(int code);
 std::u16string FromUtf8(std::string_view utf8);
 std::string ToUtf8(std::u16string_view text);
 
-} // namespace platform::text
+} // namespace runtime

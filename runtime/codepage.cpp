@@ -1,10 +1,10 @@
-#include "platform/text/codepage.h"
+#include "runtime/codepage.h"
 
 #include <cerrno>
 #include <iconv.h>
 #include <stdexcept>
 
-namespace platform::text {
+namespace runtime {
 
 namespace {
 
@@ -250,4 +250,4 @@ std::string ToUtf8(std::u16string_view text) {
     return out;
 }
 
-} // namespace platform::text
+} // namespace runtime
