@@ -130,8 +130,7 @@ Expansion ExpandUserFunctions(std::u16string &text, const NameList &names) {
         const std::size_t bar = entry.find(u'|');
         if (bar == std::u16string::npos || bar < 3)
             ThrowInvalidCall(); // the formula runs from the fourth character to the "|"
-        const std::u16string formula =
-            runtime::UpperCase(std::u16string_view(entry).substr(3, bar - 3));
+        const std::u16string formula = runtime::UpperCase(std::u16string_view(entry).substr(3, bar - 3));
 
         if (!IsFunctionAt(text, v, 3, names))
             continue;

@@ -127,8 +127,7 @@ void 窗口消息拦截::ProcessMessage(HWND window, user::UINT message, user::W
         const auto *cds = reinterpret_cast<const user::COPYDATASTRUCT *>(lParam);
         std::u16string data;
         if (cds && cds->cbData >= 1 && cds->lpData)
-            data = runtime::FromAnsi(
-                std::string_view(static_cast<const char *>(cds->lpData), cds->cbData));
+            data = runtime::FromAnsi(std::string_view(static_cast<const char *>(cds->lpData), cds->cbData));
         const std::size_t i = PlaceRecord(copyDataQueue_);
         copyDataQueue_[i] =
             CopyDataRecord{window.id, static_cast<std::int32_t>(w32),

@@ -157,8 +157,8 @@ void Picture1_KeyPress(int16_t &keyAscii, SettingsRecord &record, EditorModel &e
         Backspace(editor);
         host.Redraw();
     } else {
-        character = ReplaceTypedCharacter(runtime::FromAnsiCode(keyAscii), record.InputReplace,
-                                          record.LaptopKeypad);
+        character =
+            ReplaceTypedCharacter(runtime::FromAnsiCode(keyAscii), record.InputReplace, record.LaptopKeypad);
         if (!character.empty())
             keyAscii = runtime::AnsiCode(character.front());
         if (!InsertCharacter(editor, character))

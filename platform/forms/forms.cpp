@@ -151,8 +151,9 @@ void Surface::RebuildFont() {
     if (!dc_)
         return;
     const int height = -Round(fontSize_ * 96.0 / 72.0);
-    gdi::HFONT f = gdi::CreateFontA(height, 0, 0, 0, fontBold_ ? 700 : 400, fontItalic_, fontUnderline_,
-                                    fontStrikethru_, 134 /* GB2312 */, 0, 0, 0, 0, runtime::ToAnsi(fontName_));
+    gdi::HFONT f =
+        gdi::CreateFontA(height, 0, 0, 0, fontBold_ ? 700 : 400, fontItalic_, fontUnderline_, fontStrikethru_,
+                         134 /* GB2312 */, 0, 0, 0, 0, runtime::ToAnsi(fontName_));
     gdi::HFONT previous = gdi::SelectObject(dc_, f);
     if (!stockFont_)
         stockFont_ = previous;

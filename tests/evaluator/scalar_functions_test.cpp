@@ -74,8 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Functions, ScalarFailures,
                                          FailureRow{u"XYZ", 1, u"无效的过程调用或参数"}));
 
 TEST(ScalarFunction, ExpJustBelowTheDoubleLimitIsNoFailure) {
-    EXPECT_EQ(ToUtf8(runtime::DoubleToText(计算::ScalarFunction(u"EXP", 709))),
-              "8.21840746155497E+307");
+    EXPECT_EQ(ToUtf8(runtime::DoubleToText(计算::ScalarFunction(u"EXP", 709))), "8.21840746155497E+307");
 }
 
 TEST(ScalarFunction, DegreesUseTheFifteenDigitPi) {

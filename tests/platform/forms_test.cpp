@@ -120,8 +120,7 @@ TEST_F(KeyTest, InputMethodCommitsArriveOneCharacterAtATime) {
     QInputMethodEvent e(QString(), {});
     e.setCommitString(QString::fromUtf8("中文a"));
     QApplication::sendEvent(&box, &e);
-    EXPECT_EQ(presses, (std::vector<std::int16_t>{runtime::AnsiCode(u'中'),
-                                                  runtime::AnsiCode(u'文'), 97}));
+    EXPECT_EQ(presses, (std::vector<std::int16_t>{runtime::AnsiCode(u'中'), runtime::AnsiCode(u'文'), 97}));
     EXPECT_LT(presses[0], 0);
 }
 

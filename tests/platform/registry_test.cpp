@@ -39,8 +39,7 @@ TEST_F(RegistryTest, WallpaperComesFromTheDesktop) {
     r::LONG result = 0;
     const std::string data = query(key, "WallPaper", &result);
     EXPECT_EQ(result, r::ERROR_SUCCESS);
-    EXPECT_EQ(data, runtime::ToAnsi(u"/usr/share/backgrounds/山水.jpg") + '\0')
-        << "ANSI text with its NUL";
+    EXPECT_EQ(data, runtime::ToAnsi(u"/usr/share/backgrounds/山水.jpg") + '\0') << "ANSI text with its NUL";
     EXPECT_EQ(r::RegCloseKey(key), r::ERROR_SUCCESS);
 
     wallpaper.reset();

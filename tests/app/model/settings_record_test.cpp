@@ -351,8 +351,7 @@ TEST(SettingsDamaged, ShortFileKeepsWhatItHoldsAndZeroesTheRest) {
     const SettingsRecord r = VariedRecord();
     const std::string full = EncodeSettings(r);
     // Cut inside the KeySound text: everything before it survives, it and the rest read empty.
-    const std::size_t keySoundCount =
-        full.size() - 2 - 8 - 16 - runtime::ToAnsi(r.KeySound).size() - 2;
+    const std::size_t keySoundCount = full.size() - 2 - 8 - 16 - runtime::ToAnsi(r.KeySound).size() - 2;
     SettingsRecord cut = DecodeSettings(std::string_view(full).substr(0, keySoundCount + 5));
     EXPECT_EQ(cut.Lines, r.Lines);
     EXPECT_EQ(cut.EditorFontName, r.EditorFontName);
