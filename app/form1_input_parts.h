@@ -39,7 +39,7 @@ struct Form1::InputParts final : PadHost, ReadoutHost {
 
     // The window's clipboard seams as the edit commands use them.
     struct Clipboard final : ClipboardText {
-        explicit Clipboard(Form1 &form) : form(form) {}
+        explicit Clipboard(Form1 &owner) : form(owner) {}
         std::optional<std::u16string> Text() const override;
         void SetText(std::u16string_view text) override;
         Form1 &form;

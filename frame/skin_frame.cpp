@@ -603,11 +603,11 @@ void 窗口::CopyDesktop(int W, int H) {
         CreateMemoryDC(shown, gdi::HDC{}, std::max(w, 1), std::max(h, 1));
         gdi::BitBlt(shown.hDC, 0, 0, w, h, screen, sx, sy, gdi::SRCCOPY);
     }
-    for (const SetAside &w : windows) {
-        SetWindowTransparency(w.hwnd, 99, -1, false);
+    for (const SetAside &aside : windows) {
+        SetWindowTransparency(aside.hwnd, 99, -1, false);
         // a shape of one pixel outside the window: nothing of the window shows
-        if (w.masked)
-            user::SetWindowRgn(w.hwnd, gdi::CreateRectRgn(-1, -1, 0, 0), gdi::TRUE);
+        if (aside.masked)
+            user::SetWindowRgn(aside.hwnd, gdi::CreateRectRgn(-1, -1, 0, 0), gdi::TRUE);
     }
     // Every copy of the screen is a round trip to the display server, which takes the cut shapes
     // in first. What lay under the windows may still not be painted then: a window manager's frame
@@ -626,8 +626,8 @@ void 窗口::CopyDesktop(int W, int H) {
         FreeMemoryDC(shown);
     }
     gdi::DeleteDC(screen);
-    for (const SetAside &w : windows)
-        GiveBack(w);
+    for (const SetAside &aside : windows)
+        GiveBack(aside);
 }
 
 void 窗口::AddTips() {

@@ -125,13 +125,14 @@ void 窗口消息拦截::ProcessMessage(HWND window, user::UINT message, user::W
     }
     case user::WM_COPYDATA: {
         const auto *cds = reinterpret_cast<const user::COPYDATASTRUCT *>(lParam);
-        std::u16string data;
+        std::u16string received;
         if (cds && cds->cbData >= 1 && cds->lpData)
-            data = runtime::FromAnsi(std::string_view(static_cast<const char *>(cds->lpData), cds->cbData));
+            received =
+                runtime::FromAnsi(std::string_view(static_cast<const char *>(cds->lpData), cds->cbData));
         const std::size_t i = PlaceRecord(copyDataQueue_);
         copyDataQueue_[i] =
             CopyDataRecord{window.id, static_cast<std::int32_t>(w32),
-                           cds ? static_cast<std::int32_t>(cds->dwData) : 0, std::move(data), false};
+                           cds ? static_cast<std::int32_t>(cds->dwData) : 0, std::move(received), false};
         Timer2.SetEnabled(true);
         return;
     }

@@ -155,7 +155,7 @@ TEST_P(CaseTable, EveryLineGivesTheExpectedText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CaseTable, testing::ValuesIn(CaseFiles()),
-                         [](const testing::TestParamInfo<CaseFile> &info) { return info.param.name; });
+                         [](const testing::TestParamInfo<CaseFile> &row) { return row.param.name; });
 
 bool StartsWithError(const std::u16string &text) {
     return text.rfind(u"错误：", 0) == 0;

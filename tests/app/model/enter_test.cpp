@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                               u"(8÷(3-8÷3))=24\r\n(1.5+4.5)×4=24", u""},
                       CutCase{"TextWithAPointIsNotCut", u"1.5元", 0, true, u"1.5元", u""},
                       CutCase{"DateIsNotCut", u"2013年11月21日", 0, false, u"2013年11月21日", u""}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 struct GroupCase {
     const char16_t *text;
@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                    u"错误：除数为零", nullptr, nullptr},
         FormatCase{"OutOfRangeIsShownAsItIs", u"1.2345E+300",
                    Options(2, false, true, false, false, true, true), u"1.2345E+300", nullptr, nullptr}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(Formatting, ErrorsAreRecognised) {
     EXPECT_TRUE(FormatResult(u"错误：x", {}, nullptr).IsError);

@@ -236,7 +236,7 @@ TEST_P(KeyTable, MovesTheCursorAndSelection) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyTable, ::testing::ValuesIn(kKeyCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(NavigationTest, TheSnapshotHoldsTheStateBeforeTheMove) {
     state.Lines[1] = u"abc";
@@ -484,7 +484,7 @@ TEST_P(PasteTable, InsertsThePiecesAtTheCursor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paste, PasteTable, ::testing::ValuesIn(kPasteCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(NavigationTest, PasteReplacesTheSelectionAndScrollsToTheCursor) {
     Numbered(1, 30);

@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadoutCase{"SeparatorsAreIgnored", u"1,234'5", 24,
                     Words({u"等于", u"一", u"万", u"二", u"千", u"三", u"百", u"四", u"十", u"五"})},
         ReadoutCase{"Ten", u"10", 24, Words({u"等于", u"一", u"十"})}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(ReadoutTip, ShowsTheAmountInCapitals) {
     RecordingReadout host;

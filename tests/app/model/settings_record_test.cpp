@@ -343,7 +343,7 @@ const ClampCase kClampCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Load, SettingsClamp, ::testing::ValuesIn(kClampCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 // --- short, damaged and over-long ---------------------------------------------------------------
 

@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LineEnds,
                                            SplitCase{"CodePage936",
                                                      "\xD6\xD0\xCE\xC4 1+1=2\r\n\xBC\xC6\xCB\xE3\r\n",
                                                      {u"", u"中文 1+1=2", u"计算"}}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST(JoinTextLines, EveryLineEndsWithCrLf) {
     EXPECT_EQ(JoinTextLines({u"a", u"", u"b"}), "a\r\n\r\nb\r\n");

@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         CursorCase{"ChineseDigit", 1, u"壹", 2, u"行1,列2  数字符号，１，也可以是：一 、壹 "},
         CursorCase{"NothingToSay", 2, u"", 1, u"行2,列1  "},
         CursorCase{"CursorBeyondTheLineEnd", 1, u"12", 7, u"行1,列7  数字符号，２，也可以是：二 、贰"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(Tips, UserFunctionDescriptionAtTheCursor) {
     UseUserFunction(u"Ssaa*b/2|计算三角形面积，Ssa(底,高)");

@@ -296,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {u"键音03.WAV", u"键音03.WAV", u"键音03.WAV"}},
         SoundCase{"SilentKeySoundSilencesTheVoiceToo", true, u"没声", u"12a", {}},
         SoundCase{"EmptyKeySoundIsSilent", false, u"", u"12", {}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace app
