@@ -3,6 +3,8 @@
 # copy of the run folder, the program started there with its own runtime folder, and clean-up of
 # everything they started, by process id.
 set -u
+# shellcheck source=../support/wait.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/wait.sh"
 
 E2E_TMP=$(mktemp -d)
 E2E_PIDS=()
