@@ -750,6 +750,9 @@ bool Save(const QImage &img, const QString &path, const char *format, int qualit
 
 } // namespace
 
+// The panel's and the dialogs' pictures (draw_panel_art.cpp).
+bool DrawPanelArt(const QString &out);
+
 int main(int argc, char **argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: draw_art <art-out-folder> <background-folder>\n");
@@ -776,5 +779,6 @@ int main(int argc, char **argv) {
     ok &= Save(InkHills(), bg + "/ink_hills.jpg", "JPG", 88);
     ok &= Save(Weave(), bg + "/weave.bmp", "BMP");
     ok &= Save(Leaf(), bg + "/leaf.bmp", "BMP");
+    ok &= DrawPanelArt(out);
     return ok ? 0 : 1;
 }
