@@ -41,4 +41,11 @@ class PanelHost {
     virtual void SetFocus() = 0;
 };
 
+// Opens the panel of this host on a page (0 keypad, 1 function keys, 2 units, 3 settings,
+// 4 user functions), as the main window's 按 and 配置 do: the panel is placed 2000 twips right
+// of and below the main window's top left corner and shown modeless, owned by the main window
+// (for the settings page it is shown before the page is chosen). A panel already open only
+// moves there and switches its page. The host must outlive the panel.
+void ShowPanel(PanelHost &host, int page);
+
 } // namespace dialogs

@@ -1,6 +1,6 @@
 // Draws the pictures of the panel and the dialogs: the text input dialog's 72 x 72 picture, the
-// about box's 380 x 202 background and the panel's page buttons (35 x 21, a row each for the
-// normal, the hovered and the selected look). Part of the draw_art program, whose main calls
+// about box's 380 x 202 background and the panel's page buttons (35 x 21, a picture each for the
+// normal and the selected look). Part of the draw_art program, whose main calls
 // DrawPanelArt with the art output folder.
 #include <QColor>
 #include <QFont>
@@ -180,36 +180,23 @@ QImage DrawAboutBackground() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The page buttons: rounded tabs; the normal look, the look under the pointer and the selected
-// look (darker, pressed in), one 35 x 21 row each.
+// The page buttons: rounded tabs, light in the normal look, darker and pressed in when selected.
 
-QImage DrawPageButtons() {
-    QImage strip = Layer(35, 63);
-    QPainter p(&strip);
+QImage DrawPageButton(bool selected) {
+    QImage img = Layer(35, 21);
+    QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
-    struct Look {
-        QColor top, bottom, border, shine;
-    } looks[] = {
-        {QColor(0xfa, 0xfc, 0xff), QColor(0xd6, 0xe0, 0xec), QColor(0x8a, 0x9c, 0xb4),
-         QColor(255, 255, 255, 200)},
-        {QColor(0xff, 0xff, 0xff), QColor(0xe2, 0xee, 0xfa), QColor(0x5c, 0x86, 0xb8),
-         QColor(255, 255, 255, 230)},
-        {QColor(0x8c, 0xa6, 0xc6), QColor(0x5e, 0x7a, 0x9e), QColor(0x3a, 0x4e, 0x6a),
-         QColor(255, 255, 255, 60)},
-    };
-    for (int row = 0; row < 3; ++row) {
-        const Look &look = looks[row];
-        const QRectF box(0.5, row * 21 + 0.5, 34, 20);
-        QLinearGradient g(box.topLeft(), box.bottomLeft());
-        g.setColorAt(0, look.top);
-        g.setColorAt(1, look.bottom);
-        p.setPen(QPen(look.border, 1));
-        p.setBrush(g);
-        p.drawRoundedRect(box, 4, 4);
-        p.setPen(QPen(look.shine, 1));
-        p.drawLine(QPointF(4, row * 21 + 2), QPointF(31, row * 21 + 2));
-    }
-    return strip;
+    const QRectF box(0.5, 0.5, 34, 20);
+    QLinearGradient g(box.topLeft(), box.bottomLeft());
+    g.setColorAt(0, selected ? QColor(0x8c, 0xa6, 0xc6) : QColor(0xfa, 0xfc, 0xff));
+    g.setColorAt(1, selected ? QColor(0x5e, 0x7a, 0x9e) : QColor(0xd6, 0xe0, 0xec));
+    p.setPen(QPen(selected ? QColor(0x3a, 0x4e, 0x6a) : QColor(0x8a, 0x9c, 0xb4), 1));
+    p.setBrush(g);
+    p.drawRoundedRect(box, 4, 4);
+    // A light line under the top edge; inside the pressed look a shadow instead.
+    p.setPen(QPen(selected ? QColor(0x2c, 0x3a, 0x4c, 90) : QColor(255, 255, 255, 200), 1));
+    p.drawLine(QPointF(4, 2), QPointF(31, 2));
+    return img;
 }
 
 } // namespace
@@ -218,6 +205,7 @@ bool DrawPanelArt(const QString &out) {
     bool ok = true;
     ok &= SaveArt(DrawInputPicture(), out + "/input_picture.png");
     ok &= SaveArt(DrawAboutBackground(), out + "/about_background.png");
-    ok &= SaveArt(DrawPageButtons(), out + "/page_buttons.png");
+    ok &= SaveArt(DrawPageButton(false), out + "/page_button.png");
+    ok &= SaveArt(DrawPageButton(true), out + "/page_button_selected.png");
     return ok;
 }

@@ -17,6 +17,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
 
 #include <algorithm>
 #include <cmath>
@@ -746,6 +748,59 @@ void OptionButton::SetValue(bool on) {
 
 void OptionButton::nextCheckState() {
     SetValue(true);
+}
+
+void OptionButton::SetStyle(int style) {
+    style_ = style == vbButtonGraphical ? vbButtonGraphical : vbButtonStandard;
+    update();
+}
+
+namespace {
+
+QImage PictureImage(const gdi::Picture &picture) {
+    const QImage *image = picture.handle ? gdi::BitmapImage(picture.handle) : nullptr;
+    return image ? image->copy() : QImage();
+}
+
+} // namespace
+
+void OptionButton::SetPicture(const gdi::Picture &picture) {
+    picture_ = PictureImage(picture);
+    update();
+}
+
+void OptionButton::SetDownPicture(const gdi::Picture &picture) {
+    downPicture_ = PictureImage(picture);
+    update();
+}
+
+void OptionButton::paintEvent(QPaintEvent *event) {
+    if (style_ != vbButtonGraphical) {
+        QRadioButton::paintEvent(event);
+        return;
+    }
+    QPainter p(this);
+    const QImage &face = value_ && !downPicture_.isNull() ? downPicture_ : picture_;
+    if (!face.isNull()) {
+        p.drawImage(rect(), face);
+    } else {
+        QStyleOptionButton option;
+        option.initFrom(this);
+        option.state |= value_ ? QStyle::State_Sunken | QStyle::State_On : QStyle::State_Raised;
+        style()->drawControl(QStyle::CE_PushButtonBevel, &option, &p, this);
+    }
+    p.setPen(isEnabled() ? palette().color(QPalette::ButtonText)
+                         : palette().color(QPalette::Disabled, QPalette::ButtonText));
+    if (ColoursSet())
+        p.setPen(detail::ColourOf(ForeColor()));
+    const QRect text = value_ ? rect().translated(1, 1) : rect();
+    p.drawText(text, Qt::AlignCenter | Qt::TextShowMnemonic, this->text());
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(3, 3, -3, -3);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+    }
 }
 
 // ---- Frame ---------------------------------------------------------------------------------------

@@ -31,6 +31,7 @@
 #include "platform/user/user.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPointer>
@@ -380,10 +381,18 @@ class CheckBox : public QCheckBox, public Control {
     bool applying_ = false;
 };
 
+// An option button's Style.
+enum ButtonStyleConstants : int { vbButtonStandard = 0, vbButtonGraphical = 1 };
+
 // An option button. The option buttons with the same container form one group: at most one of
 // them is selected, and selecting one clears the others. Click is raised when the button
 // becomes selected, by a click or by code (not for the ones that are cleared, and not for a click
 // on the button already selected). Setting Value to false clears it alone.
+// Style vbButtonStandard shows a round indicator beside the caption; vbButtonGraphical shows the
+// button as a push button that stays pressed while it is selected, its caption in the middle.
+// A graphical button with a Picture draws that picture over its whole face instead of the push
+// button (its DownPicture while it is selected, when it has one); the control keeps its own copy
+// of the pictures.
 class OptionButton : public QRadioButton, public Control {
   public:
     explicit OptionButton(QWidget *container = nullptr);
@@ -392,16 +401,23 @@ class OptionButton : public QRadioButton, public Control {
     void SetCaption(std::u16string_view caption);
     bool Value() const { return value_; }
     void SetValue(bool on);
+    int Style() const { return style_; }
+    void SetStyle(int style);
+    void SetPicture(const gdi::Picture &picture);
+    void SetDownPicture(const gdi::Picture &picture);
 
     std::function<void()> Click;
 
   protected:
     void nextCheckState() override;
+    void paintEvent(QPaintEvent *event) override;
 
   private:
     void Apply(bool on);
     bool value_ = false;
     bool applying_ = false;
+    int style_ = vbButtonStandard;
+    QImage picture_, downPicture_;
 };
 
 // ---- frame and line ----------------------------------------------------------------------------

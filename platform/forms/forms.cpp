@@ -248,7 +248,12 @@ void Surface::Move(double left, std::optional<double> top, std::optional<double>
     if (isWindow()) {
         const QSize extra = frameGeometry().size() - size();
         move(x, y);
-        resize(std::max(0, w - extra.width()), std::max(0, h - extra.height()));
+        const QSize client(std::max(0, w - extra.width()), std::max(0, h - extra.height()));
+        const auto *form = qobject_cast<const Form *>(this);
+        if (form && form->BorderStyle() == vbFormFixedDialog)
+            setFixedSize(client); // only code resizes a fixed dialog
+        else
+            resize(client);
     } else {
         setGeometry(x, y, std::max(0, w), std::max(0, h));
     }
@@ -543,6 +548,28 @@ void Form::SetHasCaption(bool on) {
         return;
     const bool visible = isVisible();
     setWindowFlag(Qt::FramelessWindowHint, !on);
+    if (visible)
+        show();
+}
+
+void Form::SetBorderStyle(int style) {
+    style = style == vbFormFixedDialog ? vbFormFixedDialog : vbFormSizable;
+    if (style == borderStyle_)
+        return;
+    borderStyle_ = style;
+    const bool visible = isVisible();
+    const bool fixed = style == vbFormFixedDialog;
+    setWindowFlag(Qt::CustomizeWindowHint, fixed);
+    setWindowFlag(Qt::WindowTitleHint, fixed);
+    setWindowFlag(Qt::WindowSystemMenuHint, fixed);
+    setWindowFlag(Qt::WindowCloseButtonHint, fixed);
+    setWindowFlag(Qt::WindowMinMaxButtonsHint, !fixed);
+    if (fixed) {
+        setFixedSize(size());
+    } else {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
     if (visible)
         show();
 }

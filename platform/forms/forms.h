@@ -60,6 +60,8 @@ enum MousePointerCode : int {
 // A surface's ScaleMode: the unit of its ScaleWidth and ScaleHeight, of the coordinates of its
 // mouse events and of the places of the controls it contains.
 enum ScaleModeConstants : int { vbTwips = 1, vbPixels = 3 };
+// A captioned form's BorderStyle (a frameless form has none: HasCaption false).
+enum FormBorderStyleConstants : int { vbFormSizable = 2, vbFormFixedDialog = 3 };
 // Why a form is being unloaded (QueryUnload's UnloadMode).
 enum UnloadMode : std::int16_t {
     vbFormControlMenu = 0,
@@ -230,6 +232,10 @@ class Form : public Surface {
     // The system caption bar and border (BorderStyle 0 when false: a frameless form).
     bool HasCaption() const;
     void SetHasCaption(bool on);
+    // vbFormSizable (the default): minimise, maximise and close buttons, and the user may resize
+    // the window. vbFormFixedDialog: the close button alone, and only code changes the size.
+    int BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(int style);
     // The form's icon (an icon-type picture, or none).
     const gdi::Picture &Icon() const { return icon_; }
     void SetIcon(const gdi::Picture &icon);
@@ -272,6 +278,7 @@ class Form : public Surface {
     bool unloading_ = false;
     bool deleteOnUnload_ = false;
     bool shownOnce_ = false;
+    int borderStyle_ = vbFormSizable;
 };
 
 // A picture box: a child drawing surface.
