@@ -5,6 +5,7 @@
 // speak of CR LF: the window's clipboard turns CR LF into LF on the way out and LF into CR LF on
 // the way in, so text copied from the pad pastes as lines elsewhere and the other way round.
 #include "app/form1_input_parts.h"
+#include "app/form1_panel.h"
 
 #include "app/model/text_file.h"
 #include "dialogs/file_dialogs.h"
@@ -82,6 +83,7 @@ void Form1::WireDialogs() {
         return dialogs::AskArguments(this, form2Tag, picture1Tag);
     };
     AskFont = [this] { return dialogs::字体对话框_m::ShowFontDialog(*Picture1); };
+    WirePanelAndAbout(*this);
 }
 
 void Form1::撤消_Click() {

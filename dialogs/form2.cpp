@@ -1,5 +1,7 @@
 #include "dialogs/form2.h"
 
+#include "dialogs/secondary_frame.h"
+
 #include "frame/skin_frame.h"
 #include "platform/forms/app.h"
 #include "platform/forms/key_codes.h"
@@ -66,26 +68,6 @@ std::vector<std::u16string_view> SplitCrLf(std::u16string_view text) {
         pieces.push_back(text.substr(start, at - start));
         start = at + kCrLf.size();
     }
-}
-
-// The frame's design settings on this window: the close button alone, no resizing, no tips bar.
-forms::PropertyBag FrameSettings() {
-    forms::PropertyBag bag;
-    bag.WriteProperty(u"提示栏内容", std::u16string(u"提示栏内容"));
-    bag.WriteProperty(u"最小窗口W", std::int32_t{100});
-    bag.WriteProperty(u"最小窗口H", std::int32_t{50});
-    bag.WriteProperty(u"皮肤s", false);
-    bag.WriteProperty(u"最小s", false);
-    bag.WriteProperty(u"最大s", false);
-    bag.WriteProperty(u"菜单s", false);
-    bag.WriteProperty(u"置顶s", false);
-    bag.WriteProperty(u"调节大小s", false);
-    bag.WriteProperty(u"提示栏允许s", false);
-    bag.WriteProperty(u"允许操作", true);
-    bag.WriteProperty(u"显示工具栏", true);
-    bag.WriteProperty(u"允许皮肤", true);
-    bag.WriteProperty(u"工具栏", std::u16string());
-    return bag;
 }
 
 } // namespace
@@ -215,7 +197,7 @@ Form2::Form2(forms::Form *owner) : forms::Form(owner), timer1_(this) {
 
     // The frame reads its design settings before the window's own Load runs.
     窗口1_ = new frame::窗口(this);
-    窗口1_->ReadProperties(FrameSettings());
+    窗口1_->ReadProperties(SecondaryFrameSettings());
 
     MouseDown = [this](std::int16_t &b, std::int16_t &s, float &x, float &y) {
         窗口1_->处理鼠标按下(b, s, x, y);

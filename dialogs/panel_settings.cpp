@@ -1,11 +1,5 @@
 #include "dialogs/panel_settings.h"
 
-#include "runtime/codepage.h"
-#include "runtime/vb_runtime.h"
-
-#include <algorithm>
-#include <system_error>
-
 namespace dialogs {
 
 using app::SettingsRecord;
@@ -79,32 +73,6 @@ std::int32_t SetUpEditorTransparency(std::int32_t stored) {
 
 std::int32_t SetUpWindowTransparency(std::int32_t stored) {
     return stored < 0 || stored > kWindowTransparencyMax ? 0 : stored;
-}
-
-bool IsKeySoundFile(std::u16string_view fileName) {
-    const std::u16string upper = runtime::UpperCase(fileName);
-    constexpr std::u16string_view prefix = u"键音";
-    constexpr std::u16string_view suffix = u".WAV";
-    return upper.size() >= prefix.size() + suffix.size() && upper.starts_with(prefix) &&
-           upper.ends_with(suffix);
-}
-
-std::vector<std::u16string> KeySoundEntries(const std::filesystem::path &soundFolder) {
-    std::vector<std::u16string> files;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(soundFolder, error), end; !error && it != end;
-         it.increment(error)) {
-        std::error_code typeError;
-        if (!it->is_regular_file(typeError))
-            continue;
-        const std::u16string name = runtime::FromUtf8(it->path().filename().string());
-        if (IsKeySoundFile(name))
-            files.push_back(runtime::UpperCase(name));
-    }
-    std::sort(files.begin(), files.end());
-    std::vector<std::u16string> entries{std::u16string(kSilentKeySoundEntry)};
-    entries.insert(entries.end(), files.begin(), files.end());
-    return entries;
 }
 
 int KeySoundEntryIndex(const std::vector<std::u16string> &entries, std::u16string_view keySound) {

@@ -10,7 +10,6 @@
 #include "app/model/settings_record.h"
 
 #include <array>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,13 +51,10 @@ inline constexpr int kWindowTransparencyMax = 80;
 std::int32_t SetUpEditorTransparency(std::int32_t stored);
 std::int32_t SetUpWindowTransparency(std::int32_t stored);
 
-// The key-sound list: "没声" first, then the name of each file of soundFolder that matches
-// "键音*.WAV" without regard to case, in upper case, in the order of their names.
+// The key-sound list: "没声" first, then the names of the files "键音*.WAV" of the sound folder,
+// in upper case; the stored key sound is selected only when an entry equals it exactly.
 inline constexpr std::u16string_view kSilentKeySoundEntry = u"没声";
-std::vector<std::u16string> KeySoundEntries(const std::filesystem::path &soundFolder);
-// Whether a file name matches "键音*.WAV" without regard to case.
-bool IsKeySoundFile(std::u16string_view fileName);
-// The entry whose text equals keySound exactly, or -1.
+inline constexpr std::u16string_view kKeySoundPattern = u"键音*.WAV";
 int KeySoundEntryIndex(const std::vector<std::u16string> &entries, std::u16string_view keySound);
 
 // What 保存 takes from the page.

@@ -180,7 +180,8 @@ QImage DrawAboutBackground() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The page buttons: rounded tabs, light in the normal look, darker and pressed in when selected.
+// The page buttons: rounded tabs, pale in the normal look; selected, blue and pressed in, lighter
+// towards the bottom, with a stronger border.
 
 QImage DrawPageButton(bool selected) {
     QImage img = Layer(35, 21);
@@ -188,9 +189,9 @@ QImage DrawPageButton(bool selected) {
     p.setRenderHint(QPainter::Antialiasing, true);
     const QRectF box(0.5, 0.5, 34, 20);
     QLinearGradient g(box.topLeft(), box.bottomLeft());
-    g.setColorAt(0, selected ? QColor(0x8c, 0xa6, 0xc6) : QColor(0xfa, 0xfc, 0xff));
-    g.setColorAt(1, selected ? QColor(0x5e, 0x7a, 0x9e) : QColor(0xd6, 0xe0, 0xec));
-    p.setPen(QPen(selected ? QColor(0x3a, 0x4e, 0x6a) : QColor(0x8a, 0x9c, 0xb4), 1));
+    g.setColorAt(0, selected ? QColor(0xa8, 0xc4, 0xe6) : QColor(0xfa, 0xfc, 0xff));
+    g.setColorAt(1, selected ? QColor(0xd2, 0xe2, 0xf4) : QColor(0xd6, 0xe0, 0xec));
+    p.setPen(QPen(selected ? QColor(0x2c, 0x5a, 0x9a) : QColor(0x8a, 0x9c, 0xb4), 1));
     p.setBrush(g);
     p.drawRoundedRect(box, 4, 4);
     // A light line under the top edge; inside the pressed look a shadow instead.

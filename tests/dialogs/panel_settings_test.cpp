@@ -3,9 +3,6 @@
 // the key-sound list, and what 保存 copies into the record.
 #include "dialogs/panel_settings.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,23 +62,12 @@ TEST(SettingsPage, SliderLabelsAndTransparencyRanges) {
         EXPECT_EQ(SetUpWindowTransparency(w[0]), w[1]) << w[0];
 }
 
-TEST(SettingsPage, KeySoundListFromTheSoundFolder) {
-    QTemporaryDir folder;
-    for (const char *name :
-         {"键音02.wav", "键音01.WAV", "键音x.Wav", "键音.WAV", "other.wav", "键音03.txt", "零.wav"}) {
-        QFile f(folder.path() + "/" + QString::fromUtf8(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
-    QDir(folder.path()).mkdir(QStringLiteral("键音dir.WAV"));
-    const std::vector<std::u16string> entries = KeySoundEntries(folder.path().toStdString());
-    EXPECT_EQ(entries,
-              (std::vector<std::u16string>{u"没声", u"键音.WAV", u"键音01.WAV", u"键音02.WAV", u"键音X.WAV"}))
-        << "files matching 键音*.WAV in any case, upper-cased, after 没声";
-    EXPECT_EQ(KeySoundEntryIndex(entries, u"键音02.WAV"), 3);
-    EXPECT_EQ(KeySoundEntryIndex(entries, u"键音02.wav"), -1) << "selected only on an exact match";
+TEST(SettingsPage, StoredKeySoundIsSelectedOnlyOnAnExactMatch) {
+    const std::vector<std::u16string> entries = {u"没声", u"键音01.WAV", u"键音02.WAV"};
+    EXPECT_EQ(KeySoundEntryIndex(entries, u"键音02.WAV"), 2);
+    EXPECT_EQ(KeySoundEntryIndex(entries, u"键音02.wav"), -1);
     EXPECT_EQ(KeySoundEntryIndex(entries, u"没声"), 0);
-    EXPECT_EQ(KeySoundEntries(folder.path().toStdString() + "/missing"), std::vector<std::u16string>{u"没声"})
-        << "a folder that cannot be listed leaves 没声 alone";
+    EXPECT_EQ(KeySoundEntryIndex(entries, u""), -1);
 }
 
 TEST(SettingsPage, SaveCopiesTheUnsavedFields) {
