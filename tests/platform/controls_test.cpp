@@ -577,6 +577,41 @@ TEST_F(ControlsTest, ATransparentLabelWithAnOutlineReadsOnBlack) {
     EXPECT_GT(count(ColoursIn(form, label.geometry()), 0xFF0000), 0) << "red (0x0000FF is BGR)";
 }
 
+TEST_F(ControlsTest, AGraphicalOptionButtonShowsItsPictureOrItsDownPicture) {
+    // Two plain pictures: red for the normal face, blue for the selected one.
+    auto picture = [](QRgb colour) {
+        QTemporaryDir dir;
+        QImage image(20, 10, QImage::Format_RGB32);
+        image.fill(colour);
+        const QString path = dir.path() + "/face.png";
+        image.save(path);
+        platform::gdi::Picture p;
+        platform::gdi::LoadPictureFile(path.toStdString(), p);
+        return p;
+    };
+    platform::gdi::Picture up = picture(qRgb(255, 0, 0)), down = picture(qRgb(0, 0, 255));
+    f::OptionButton a(&form), b(&form);
+    for (f::OptionButton *o : {&a, &b}) {
+        o->SetStyle(f::vbButtonGraphical);
+        o->SetPicture(up);
+        o->SetDownPicture(down);
+    }
+    a.Move(10, 10, 40, 20);
+    b.Move(60, 10, 40, 20);
+    // The control keeps its own copy: the caller may free its pictures.
+    platform::gdi::DeleteObject(up.handle);
+    platform::gdi::DeleteObject(down.handle);
+    form.Show();
+    auto corner = [&](f::OptionButton &o) {
+        return ColoursIn(form, QRect(o.geometry().topLeft(), QSize(2, 2)))[0];
+    };
+    EXPECT_EQ(corner(a), 0xFF0000u) << "the picture fills the face";
+    b.SetValue(true);
+    EXPECT_EQ(corner(b), 0x0000FFu) << "selected: the down picture";
+    EXPECT_EQ(corner(a), 0xFF0000u);
+    EXPECT_EQ(a.Style(), f::vbButtonGraphical);
+}
+
 TEST_F(ControlsTest, LineCoversItsPixelsWithoutTheEndPoint) {
     f::PictureBox pad(&form);
     pad.resize(100, 100);

@@ -331,6 +331,25 @@ TEST(FormTest, ResizeIsRaisedWhenFirstShown) {
     }
 }
 
+TEST(FormTest, FixedDialogKeepsTheSizeCodeGivesIt) {
+    f::Form form;
+    EXPECT_EQ(form.BorderStyle(), f::vbFormSizable);
+    form.SetBorderStyle(f::vbFormFixedDialog);
+    EXPECT_EQ(form.BorderStyle(), f::vbFormFixedDialog);
+    const int tx = f::Screen::TwipsPerPixelX(), ty = f::Screen::TwipsPerPixelY();
+    form.Move(0, 0, 200 * tx, 100 * ty);
+    EXPECT_EQ(form.size(), QSize(200, 100));
+    EXPECT_EQ(form.minimumSize(), form.maximumSize()) << "the user cannot resize it";
+    EXPECT_FALSE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(form.windowFlags() & Qt::WindowCloseButtonHint);
+    form.Move(0, 0, 150 * tx, 80 * ty);
+    EXPECT_EQ(form.size(), QSize(150, 80)) << "code changes the size";
+    form.SetBorderStyle(f::vbFormSizable);
+    form.resize(300, 200);
+    EXPECT_EQ(form.size(), QSize(300, 200));
+}
+
 TEST(FormTest, WindowStateAndControls) {
     f::Form form;
     f::PictureBox a(&form), b(&form);
