@@ -28,7 +28,7 @@ forms::CommandButton *EditorButton(QWidget *page, std::u16string_view name, std:
     auto *button = new forms::CommandButton(page);
     button->SetName(name);
     button->SetCaption(caption);
-    button->Move(left, 146, 42, 21);
+    button->Move(left, 150, 42, 19);
     return button;
 }
 
@@ -48,7 +48,7 @@ void Form3::CreateFunctionPage() {
     for (int i : {1, 2}) {
         auto *box = new forms::TextBox(&page);
         text1_.Add(i, box, u"Text1");
-        box->Move(68, i == 1 ? 18 : 122, 131, 20);
+        box->Move(68, i == 1 ? 16 : 129, 131, 20);
         box->SetEnabled(false);
         box->SetBackColor(kButtonFace);
         box->Change = [this, i] { Text1_Change(i); };

@@ -59,10 +59,12 @@ void Calculator(QPainter &p, QRectF box) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The text input dialog: a writing card with a text line and a pencil over it.
+// The text input dialog: a writing card with a text line and a pencil over it, on the dialog's
+// button-face grey (the picture is the background of the dialog's corner, copied as it is).
 
 QImage DrawInputPicture() {
-    QImage img = Layer(72, 72);
+    QImage img(72, 72, QImage::Format_RGB32);
+    img.fill(QColor(240, 240, 240));
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
     // The card, slightly turned, with a soft shadow.
