@@ -12,6 +12,8 @@ namespace {
 
 constexpr std::uint32_t kWindowBackground = 0x80000005;
 constexpr std::uint32_t kButtonFace = 0x8000000F;
+constexpr std::u16string_view kFunctionPageHelp =
+    u"用ABC...等26个作为26个参数。也可用标准函数参加公式计算。当只有数字时，这个就是常数了。";
 
 forms::Label *PageLabel(QWidget *page, std::u16string_view caption, double left, double top, double width,
                         double height) {
@@ -36,15 +38,13 @@ forms::CommandButton *EditorButton(QWidget *page, std::u16string_view name, std:
 
 void Form3::CreateFunctionPage() {
     forms::Frame &page = frame1_(kUserFunctionPage);
-    PageLabel(&page, u"函数名：", 6, 4, 56, 14);
+    PageLabel(&page, u"函数名：", 6, 2, 56, 14);
     list2_ = new forms::ListBox(&page);
     list2_->SetName(u"List2");
-    list2_->Move(6, 18, 56, 148);
-    PageLabel(&page, u"函数公式：", 68, 4, 131, 14);
-    PageLabel(&page,
-              u"用ABC...等26个作为26个参数。也可用标准函数参加公式计算。当只有数字时，这个就是常数了。", 68,
-              40, 131, 67);
-    PageLabel(&page, u"函数说明：", 68, 108, 131, 14);
+    list2_->Move(6, 16, 56, 150);
+    PageLabel(&page, u"函数公式：", 68, 2, 131, 14);
+    PageLabel(&page, kFunctionPageHelp, 68, 37, 131, 78);
+    PageLabel(&page, u"函数说明：", 68, 115, 131, 14);
     for (int i : {1, 2}) {
         auto *box = new forms::TextBox(&page);
         text1_.Add(i, box, u"Text1");

@@ -23,8 +23,8 @@ namespace {
 constexpr double kLabel2[4] = {6, 6, 193, 14};
 constexpr double kHScroll1[4] = {6, 22, 193, 16};
 constexpr double kCommand3[4] = {104, 96, 80, 21};
-constexpr double kKeySoundLabel[4] = {6, 124, 32, 14};
-constexpr double kCombo1[4] = {38, 120, 96, 20};
+constexpr double kKeySoundLabel[4] = {4, 124, 32, 14};
+constexpr double kCombo1[4] = {36, 120, 96, 20};
 constexpr double kLabel3[4] = {6, 150, 80, 14};
 constexpr double kHScroll2[4] = {86, 148, 113, 16};
 constexpr double kLabel5[4] = {6, 172, 80, 14};
@@ -33,9 +33,9 @@ constexpr double kCommand5[4] = {70, 194, 65, 23};
 
 // Where each check box stands: the left or right column of rows 44, 62, 80, 98 (and box 5 beside
 // the key-sound list).
-constexpr double kCheckLeft[kSettingsCheckBoxCount] = {6, 104, 6, 104, 6, 136, 6, 104};
+constexpr double kCheckLeft[kSettingsCheckBoxCount] = {6, 104, 6, 104, 6, 134, 6, 104};
 constexpr double kCheckTop[kSettingsCheckBoxCount] = {44, 44, 62, 62, 98, 122, 80, 80};
-constexpr double kCheckWidth[kSettingsCheckBoxCount] = {92, 95, 92, 95, 92, 66, 92, 95};
+constexpr double kCheckWidth[kSettingsCheckBoxCount] = {92, 95, 92, 95, 92, 70, 92, 95};
 constexpr double kCheckHeight = 17;
 
 template <class C> void Place(C &control, const double (&r)[4]) {
