@@ -254,6 +254,7 @@ void Form1::Form_Load() {
     查找重复窗口();
     if (unloaded_)
         return; // another instance runs (only reached when EndProcess returns)
+    RemoveLeftOverTemporaries(SettingsFile().parent_path());
 
     const ScreenTwips screen{static_cast<float>(forms::Screen::Width()),
                              static_cast<float>(forms::Screen::Height())};

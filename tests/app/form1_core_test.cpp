@@ -30,6 +30,9 @@
 #include <functional>
 #include <memory>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 namespace forms = platform::forms;
@@ -225,6 +228,28 @@ TEST_F(Form1Fixture, AStoredWholeWindowTransparencyIsAppliedAtStart) {
     std::uint8_t alpha = 0;
     ASSERT_TRUE(user::GetLayeredWindowAttributes(f.hWnd(), nullptr, &alpha, nullptr));
     EXPECT_EQ(alpha, 204);
+}
+
+TEST_F(Form1Fixture, StartUpRemovesTheTemporariesThatACrashedRunLeft) {
+    const pid_t crashed = ::fork();
+    if (crashed == 0)
+        ::_exit(0);
+    ::waitpid(crashed, nullptr, 0);
+    const QString ended = QString::number(crashed), live = QString::number(::getpid());
+    ASSERT_TRUE(QDir().mkpath(dir_.path() + "/皮肤"));
+    const QStringList stale = {"/计算器.设.tmp" + ended, "/.计算器.设.tmp" + ended + "-Q2w3E4r5",
+                               "/.记录.TXT.tmp" + ended + "-a", "/皮肤/.配置.INI.tmp" + ended + "-b"};
+    const QStringList kept = {"/记录.TXT", "/.记录.TXT.tmp" + live + "-a"};
+    for (const QString &name : stale + kept) {
+        QFile file(dir_.path() + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("part of a pad");
+    }
+    Start();
+    for (const QString &name : stale)
+        EXPECT_FALSE(QFile::exists(dir_.path() + name)) << name.toStdString();
+    for (const QString &name : kept)
+        EXPECT_TRUE(QFile::exists(dir_.path() + name)) << name.toStdString();
 }
 
 // ---- single instance -------------------------------------------------------------------------
