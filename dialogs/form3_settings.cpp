@@ -4,8 +4,10 @@
 
 #include "dialogs/panel_settings.h"
 #include "dialogs/panel_tables.h"
+#include "dialogs/program_info.h"
 #include "dialogs/units_table.h"
 #include "platform/forms/app.h"
+#include "platform/user/message_box.h"
 #include "runtime/codepage.h"
 #include "runtime/vb_runtime.h"
 #include "services/simulated_input.h"
@@ -209,7 +211,13 @@ void Form3::Command5_Click() {
     page.KeySound = combo1_->Text();
     page.DecimalPlaces = hScroll1_->Value();
     StoreSettingsPage(record, page, editor_.Working());
-    app::StoreSettingsFile(host_.SettingsFile(), record);
+    // A file that cannot be written is said so, as the main window does when it closes; the
+    // record keeps the settings, and the main window writes them again when it closes.
+    const std::filesystem::path file = host_.SettingsFile();
+    if (!app::StoreSettingsFile(file, record))
+        platform::user::MessageBoxW(hWnd(), u"无法保存设置文件：" + runtime::FromUtf8(file.string()),
+                                    ApplicationTitle(),
+                                    platform::user::MB_OK | platform::user::MB_ICONWARNING);
     command5_->SetEnabled(false);
     host_.RebuildFunctionNames();
     host_.菜单设置();

@@ -381,6 +381,18 @@ TEST_F(Form3Test, SaveWritesTheRecordAndTheFile) {
     EXPECT_TRUE(boxes.empty()) << "nothing unsaved: no question";
 }
 
+TEST_F(Form3Test, ASettingsFileThatCannotBeWrittenIsSaidSo) {
+    std::filesystem::create_directory(host->SettingsFile()); // a folder where the file should be
+    Form3 &panel = Open(3);
+    panel.Check1()(2).SetValue(forms::vbChecked);
+    Click(panel.Command5());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(u"无法保存设置文件："), std::u16string::npos);
+    EXPECT_TRUE(host->record.RepeatResult) << "the record keeps the setting for the next write";
+    Close(panel);
+    EXPECT_EQ(boxes.size(), 1u) << "nothing left to ask about";
+}
+
 TEST_F(Form3Test, ClosingWithUnsavedChangesAsks) {
     for (int reply : {user::IDNO, user::IDYES}) {
         answer = reply;
