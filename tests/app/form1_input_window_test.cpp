@@ -5,6 +5,9 @@
 
 #include "app/form1_menus.h"
 #include "app/model/text_file.h"
+#include "dialogs/about_box.h"
+#include "dialogs/form3.h"
+#include "support/wait.h"
 #include "runtime/codepage.h"
 
 #include <QAction>
@@ -455,17 +458,49 @@ TEST_F(Form1InputTest, FontCommandKeepsThePadFontInTheRecordInWholePoints) {
     }
 }
 
-TEST_F(Form1InputTest, PanelAndAboutCommandsDoNothingUntilThoseWindowsExist) {
+TEST_F(Form1InputTest, PanelAndAboutCommandsOpenTheirWindowsOwnedByTheMainWindow) {
+    const auto childOf = [&]<class T>(T *) -> T * {
+        for (QObject *child : form->children())
+            if (auto *window = dynamic_cast<T *>(child); window && window->Loaded())
+                return window;
+        return nullptr;
+    };
     SetPad({u"1"});
+    PlaceCursor(2, 1);
+    form->Move(1500, 1200, 6150, 4100);
+    const double mainLeft = form->Left();
     form->按_Click(0);
+    dialogs::Form3 *panel = childOf(static_cast<dialogs::Form3 *>(nullptr));
+    ASSERT_NE(panel, nullptr) << "the toolbar's 键盘 opens the panel";
+    EXPECT_TRUE(panel->Frame1()(0).Visible());
+    EXPECT_NEAR(panel->Left(), mainLeft + 2000, 15);
+    ASSERT_TRUE(test_support::WaitFor([&] { return !panel->Timer1().Enabled(); }));
+    panel->Command1()(5).SetValue(true);
+    panel->Command1()(12).SetValue(true);
+    EXPECT_EQ(Line(1), u"15＋") << "the panel types through the pad's own key handling";
+
     form->配置_Click();
+    EXPECT_EQ(childOf(static_cast<dialogs::Form3 *>(nullptr)), panel);
+    EXPECT_TRUE(panel->Frame1()(3).Visible());
+    panel->选(0);
+    Key(Qt::Key_F12);
+    EXPECT_TRUE(panel->Frame1()(3).Visible()) << "F12 is 配置";
+    // 保存 reaches the main window's record, file, name lists and check marks.
+    form->Settings.CustomFunctions[0] = u"10";
+    panel->Check1()(0).SetValue(platform::forms::vbChecked);
+    panel->Command5().SetValue(true);
+    EXPECT_TRUE(form->Settings.ThousandsGroup);
+    EXPECT_TRUE(form->MenuItem(u"设置千分")->isChecked());
+    EXPECT_TRUE(std::filesystem::exists(form->SettingsFile()));
+    EXPECT_NE(form->Tokens.FunctionNameList.find(u"SSA,"), std::u16string::npos);
+
     form->关于Vexilo_Click();
-    Key(Qt::Key_F12);
-    EXPECT_EQ(Line(1), u"1");
-    int page = -1;
-    form->ShowPanel = [&](int p) { page = p; };
-    Key(Qt::Key_F12);
-    EXPECT_EQ(page, 3);
+    dialogs::frmAbout *about = childOf(static_cast<dialogs::frmAbout *>(nullptr));
+    ASSERT_NE(about, nullptr) << "关于Vexilo opens the about box";
+    EXPECT_TRUE(about->isVisible());
+    form->窗口1->on图标单击();
+    EXPECT_EQ(childOf(static_cast<dialogs::frmAbout *>(nullptr)), about)
+        << "the caption icon shows the same box";
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 // user-function page.
 #include "dialogs/form3.h"
 
+#include "dialogs/about_box.h"
+
 #include "app/model/settings_record.h"
 #include "dialogs/panel_tables.h"
 #include "frame/skin_frame.h"
@@ -167,6 +169,17 @@ TEST_F(Form3Test, OpensBesideTheMainWindowAndSwitchesPageWhenOpenedAgain) {
     EXPECT_EQ(Form3::OpenPanel(*host), nullptr) << "closing unloads the panel";
     Form3 &again = Open(dialogs::kUnitsPage);
     EXPECT_EQ(VisiblePage(again), 2) << "the next opening builds it afresh";
+}
+
+TEST_F(Form3Test, CaptionIconOpensTheAboutBoxOwnedByThePanel) {
+    Form3 &panel = Open(0);
+    panel.窗口1().on图标单击();
+    dialogs::frmAbout *about = nullptr;
+    for (QObject *child : panel.children())
+        if (auto *box = dynamic_cast<dialogs::frmAbout *>(child))
+            about = box;
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->isVisible());
 }
 
 TEST_F(Form3Test, PageButtonsOnScreenOrder) {
