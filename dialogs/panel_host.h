@@ -45,7 +45,8 @@ class PanelHost {
 // 4 user functions), as the main window's 按 and 配置 do: the panel is placed 2000 twips right
 // of and below the main window's top left corner and shown modeless, owned by the main window
 // (for the settings page it is shown before the page is chosen). A panel already open only
-// moves there and switches its page. The host must outlive the panel.
+// moves there and switches its page. The host must outlive every event of the panel (its
+// destructor does not reach the host).
 void ShowPanel(PanelHost &host, int page);
 
 } // namespace dialogs
