@@ -225,6 +225,30 @@ TEST_F(Form1Fixture, AStoredWholeWindowTransparencyIsAppliedAtStart) {
     EXPECT_EQ(alpha, 204);
 }
 
+TEST_F(Form1Fixture, WhatThePanelCallsReachesTheWindow) {
+    Form1 &f = Start();
+    // The whole-window transparency of the record, on and off again.
+    f.Settings.WindowTransparency = 30;
+    f.ApplyWindowTransparency();
+    std::uint8_t alpha = 0;
+    ASSERT_TRUE(user::GetLayeredWindowAttributes(f.hWnd(), nullptr, &alpha, nullptr));
+    EXPECT_EQ(alpha, 178);
+    f.Settings.WindowTransparency = 0;
+    f.ApplyWindowTransparency();
+    EXPECT_FALSE(user::GetLayeredWindowAttributes(f.hWnd(), nullptr, &alpha, nullptr)) << "opaque again";
+    // A user function saved by the panel is coloured and explained once the names are rebuilt.
+    f.Settings.CustomFunctions[0] = u"1";
+    f.Settings.CustomFunctions[1] = u"QQQa+b|";
+    EXPECT_NE(Inside(f).Tokens().FunctionNames.back(), u"QQQ");
+    f.RebuildFunctionNames();
+    EXPECT_EQ(Inside(f).Tokens().FunctionNames.back(), u"QQQ");
+    // The folder and the settings file the window was given.
+    EXPECT_EQ(f.ProgramFolder(), folder_);
+    EXPECT_EQ(QString::fromStdString(f.SettingsFile().string()), SettingsPath());
+    EXPECT_EQ(&f.EditorFont(), Inside(f).Controls().Picture1);
+    EXPECT_EQ(&f.窗口1(), Inside(f).Controls().窗口1);
+}
+
 // ---- single instance -------------------------------------------------------------------------
 
 TEST_F(Form1Fixture, ASecondStartWakesTheFirstAndEndsWithoutTouchingTheSettings) {
