@@ -281,6 +281,7 @@ class Form1 : public platform::forms::Form, private ScrollBarObserver, private U
     void ApplyPadFont();
     bool ForegroundIsOursDefault() const;
     void ClickCaption();
+    void WakeUp();
     void StyleSegment(platform::gdi::HDC dc, const std::u16string &segment, int x, int y);
 
     // ---- what the window holds ----------------------------------------------------------------
@@ -305,6 +306,8 @@ class Form1 : public platform::forms::Form, private ScrollBarObserver, private U
     bool readingAloud_ = false;
     bool readoutPending_ = false;
     std::unique_ptr<SingleInstance> instance_;
+    bool wakeQueued_ = false; // a wake-up waits in the queue or is being handled
+    bool waking_ = false;     // Form_KeyDown is handling a wake-up
     bool inShowOrHide_ = false;
     bool unloaded_ = false;
 };

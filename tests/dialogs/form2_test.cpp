@@ -7,6 +7,7 @@
 #include "platform/user/user.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -240,6 +241,7 @@ TEST_F(Form2Window, TitleAndCountLinesReadOnADarkAndOnALightBackground) {
         {"black, as the see-through desktop often is", u"纯色：0", qRgb(0, 0, 0)},
         {"white", u"纯色：16777215", qRgb(255, 255, 255)},
     };
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("皮肤"))); // where the choice is kept
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Form2 &w = Open(u"PJS,10000", u"(1,2)");
