@@ -23,10 +23,9 @@ class Form1PanelHost : public dialogs::PanelHost {
     void Picture1_KeyPress(std::int16_t &KeyAscii) override { form_.Picture1_KeyPress(KeyAscii); }
     void 菜单设置() override { form_.菜单设置(); }
     void 显示() override { form_.显示(); }
-    void RebuildFunctionNames() override {
-        app::RebuildFunctionNames(form_.Tokens, form_.Settings.CustomFunctions);
-    }
-    void ChooseEditorFont() override { form_.设置字体_Click(); }
+    void ApplyWindowTransparency() override { form_.ApplyWindowTransparency(); }
+    void RebuildFunctionNames() override { form_.RebuildFunctionNames(); }
+    void ChooseEditorFont() override { form_.ChooseEditorFont(); }
     void SetFocus() override {
         form_.activateWindow();
         form_.FocusPad();
@@ -42,7 +41,7 @@ void WirePanelAndAbout(Form1 &form) {
     auto host = std::make_shared<Form1PanelHost>(form);
     form.ShowPanel = [host](int page) { dialogs::ShowPanel(*host, page); };
     form.ShowAbout = [&form] { dialogs::ShowAbout(form); };
-    form.窗口1->on图标单击 = [&form] {
+    form.窗口1().on图标单击 = [&form] {
         if (form.ShowAbout)
             form.ShowAbout();
     };

@@ -11,7 +11,6 @@
 #include "runtime/codepage.h"
 #include "runtime/vb_runtime.h"
 #include "services/simulated_input.h"
-#include "services/window_ops.h"
 
 #include <QPointer>
 
@@ -192,11 +191,7 @@ void Form3::HScroll3_Change() {
     const std::int32_t value = hScroll3_->Value();
     host_.Settings().WindowTransparency = value;
     label5_->SetCaption(WindowTransparencyCaption(value));
-    const platform::user::HWND main = host_.MainWindow().hWnd();
-    if (value > 0)
-        services::窗口操作::SetWindowTransparency(main, value, -1, false);
-    else
-        services::窗口操作::ClearWindowTransparency(main, false);
+    host_.ApplyWindowTransparency();
 }
 
 void Form3::Command3_Click() {

@@ -17,10 +17,10 @@ class PanelHost {
   public:
     virtual ~PanelHost() = default;
 
-    // The main window itself: the panel's owner, placed from its Left and Top (twips), and the
-    // window whose whole-window transparency the settings page sets.
+    // The main window itself: the panel's owner, placed from its Left and Top (twips).
     virtual platform::forms::Form &MainWindow() = 0;
-    // The settings record the main window owns, and the file it is kept in.
+    // The settings record the main window owns, and the file it is kept in (in the program
+    // folder, beside the sound folder 声音/).
     virtual app::SettingsRecord &Settings() = 0;
     virtual std::filesystem::path SettingsFile() const = 0;
 
@@ -31,6 +31,8 @@ class PanelHost {
     virtual void 菜单设置() = 0;
     // Redraws the pad (the editor transparency of the record takes effect).
     virtual void 显示() = 0;
+    // Applies the record's whole-window transparency to the main window at once (0: opaque).
+    virtual void ApplyWindowTransparency() = 0;
     // Rebuilds the lists of function names the pad colours and explains, from the record's user
     // functions.
     virtual void RebuildFunctionNames() = 0;

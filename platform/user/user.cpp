@@ -919,6 +919,12 @@ BOOL PostOwnMouseEvent(HWND window, UINT message, POINT screenPoint) {
     return TRUE;
 }
 
+BOOL MessageBeep(UINT) {
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        QApplication::beep();
+    return TRUE;
+}
+
 UINT MapVirtualKeyA(UINT code, UINT mapType) {
     if (mapType != 0)
         return 0;

@@ -57,6 +57,9 @@ class FakeHost : public dialogs::PanelHost {
     void Picture1_KeyPress(std::int16_t &KeyAscii) override { typed.push_back(KeyAscii); }
     void 菜单设置() override { calls.push_back("菜单设置"); }
     void 显示() override { calls.push_back("显示"); }
+    void ApplyWindowTransparency() override {
+        calls.push_back("ApplyWindowTransparency " + std::to_string(record.WindowTransparency));
+    }
     void RebuildFunctionNames() override { calls.push_back("RebuildFunctionNames"); }
     void ChooseEditorFont() override { calls.push_back("ChooseEditorFont"); }
     void SetFocus() override { ++focused; }
@@ -354,12 +357,10 @@ TEST_F(Form3Test, PairsSlidersAndFont) {
     panel.HScroll3().SetValue(40);
     EXPECT_EQ(host->record.WindowTransparency, 40);
     EXPECT_EQ(panel.Label5().Caption(), u"整体透明:40");
-    const auto layered = [&] {
-        return (user::GetWindowLongA(host->main.hWnd(), user::GWL_EXSTYLE) & user::WS_EX_LAYERED) != 0;
-    };
-    EXPECT_TRUE(layered()) << "the main window turns translucent at once";
     panel.HScroll3().SetValue(0);
-    EXPECT_FALSE(layered()) << "0 makes it opaque again";
+    EXPECT_EQ(std::vector<std::string>(host->calls.end() - 2, host->calls.end()),
+              (std::vector<std::string>{"ApplyWindowTransparency 40", "ApplyWindowTransparency 0"}))
+        << "the main window takes each value at once, 0 as well";
     panel.Command3().SetValue(true);
     EXPECT_EQ(host->Count("ChooseEditorFont"), 1);
     EXPECT_FALSE(panel.Command5().Enabled()) << "sliders and font leave 保存 alone";
