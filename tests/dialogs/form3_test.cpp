@@ -10,6 +10,7 @@
 #include "dialogs/panel_tables.h"
 #include "frame/skin_frame.h"
 #include "platform/forms/app.h"
+#include "platform/sound/sound.h"
 #include "platform/user/message_box.h"
 #include "platform/user/user.h"
 #include "runtime/codepage.h"
@@ -331,6 +332,36 @@ TEST_F(Form3Test, UnlistedKeySoundAndOutOfRangeDecimals) {
     EXPECT_EQ(panel.Combo1().ListCount(), 1) << "an empty sound folder: 没声 alone";
     EXPECT_EQ(panel.Combo1().ListIndex(), -1);
     EXPECT_EQ(panel.HScroll1().Value(), 8) << "the slider refuses 300 and keeps its place";
+}
+
+// Records the file name of every sound started.
+class RecordingSink : public platform::sound::SoundSink {
+  public:
+    bool available() override { return true; }
+    void stop() override {}
+    void start(const platform::sound::WavData &, const std::string &utf8Path) override {
+        played.push_back(std::filesystem::path(utf8Path).filename().string());
+    }
+    void waitUntilDone() override {}
+    std::vector<std::string> played;
+};
+
+TEST_F(Form3Test, PickingAKeySoundPlaysIt) {
+    const std::filesystem::path sounds = std::filesystem::path(VEXILO_SOURCE_DIR) / "assets/run/声音";
+    for (const char *name : {"键音01.WAV", "键音02.WAV"})
+        std::filesystem::copy_file(sounds / name, host->SettingsFile().parent_path() / "声音" / name);
+    auto sink = std::make_shared<RecordingSink>();
+    auto previous = platform::sound::SetSink(sink);
+    Form3 &panel = Open(3);
+    EXPECT_EQ(panel.Combo1().Text(), u"键音01.WAV");
+    EXPECT_TRUE(sink->played.empty()) << "the set-up's selection of the stored sound plays nothing";
+    panel.Combo1().SetListIndex(2);
+    EXPECT_EQ(sink->played, std::vector<std::string>{"键音02.WAV"});
+    EXPECT_TRUE(panel.Command5().Enabled());
+    panel.Combo1().SetListIndex(0); // 没声 names no file
+    EXPECT_EQ(sink->played.size(), 1u);
+    EXPECT_EQ(host->record.KeySound, u"键音01.WAV") << "the record waits for 保存";
+    platform::sound::SetSink(previous);
 }
 
 TEST_F(Form3Test, PairsSlidersAndFont) {
