@@ -1,14 +1,10 @@
 #include "dialogs/about_box.h"
 
+#include "dialogs/window_placement.h"
 #include "dialogs/program_info.h"
 #include "dialogs/system_info.h"
-#include "platform/forms/app.h"
 #include "platform/shell/shell.h"
 #include "platform/user/user.h"
-
-#include <QPointer>
-
-#include <cmath>
 
 namespace dialogs {
 
@@ -97,18 +93,10 @@ frmAbout::~frmAbout() {
 }
 
 void frmAbout::Form_Load() {
-    // Centred on the owner (on the screen without one), topmost without taking the focus.
-    const double tx = forms::Screen::TwipsPerPixelX();
-    const double ty = forms::Screen::TwipsPerPixelY();
-    double left = (forms::Screen::Width() - Width()) / 2;
-    double top = (forms::Screen::Height() - Height()) / 2;
-    if (auto *owner = qobject_cast<forms::Form *>(parentWidget())) {
-        left = owner->Left() + (owner->Width() - Width()) / 2;
-        top = owner->Top() + (owner->Height() - Height()) / 2;
-    }
-    Move(std::max(0.0, std::nearbyint(left / tx) * tx), std::max(0.0, std::nearbyint(top / ty) * ty));
+    CentreOnOwner(*this);
     if (picture_.handle)
         PaintPicture(picture_, 0, 0);
+    // Topmost without taking the focus.
     user::SetWindowPos(hWnd(), user::HWND_TOPMOST, 0, 0, 0, 0,
                        user::SWP_NOSIZE | user::SWP_NOMOVE | user::SWP_NOACTIVATE);
     SetCaption(u"关于 " + ApplicationTitle());

@@ -15,7 +15,6 @@
 #include "platform/user/message_box.h"
 #include "platform/user/user.h"
 #include "runtime/codepage.h"
-#include "services/window_ops.h"
 
 #include <QPointer>
 

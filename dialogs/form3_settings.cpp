@@ -6,7 +6,6 @@
 #include "dialogs/panel_tables.h"
 #include "dialogs/program_info.h"
 #include "dialogs/units_table.h"
-#include "platform/forms/app.h"
 #include "platform/user/message_box.h"
 #include "runtime/codepage.h"
 #include "runtime/vb_runtime.h"

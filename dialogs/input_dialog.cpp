@@ -1,11 +1,9 @@
 #include "dialogs/input_dialog.h"
 
-#include "platform/forms/app.h"
+#include "dialogs/window_placement.h"
 #include "services/window_ops.h"
 
 #include <QPointer>
-
-#include <cmath>
 
 namespace dialogs {
 
@@ -75,16 +73,7 @@ template <class C> void Place(C &control, const double (&r)[4]) {
 }
 
 void 输入对话框::Form_Load() {
-    // Centred on the owner, or on the screen without one.
-    const double tx = forms::Screen::TwipsPerPixelX();
-    const double ty = forms::Screen::TwipsPerPixelY();
-    double left = (forms::Screen::Width() - Width()) / 2;
-    double top = (forms::Screen::Height() - Height()) / 2;
-    if (auto *owner = qobject_cast<forms::Form *>(parentWidget())) {
-        left = owner->Left() + (owner->Width() - Width()) / 2;
-        top = owner->Top() + (owner->Height() - Height()) / 2;
-    }
-    Move(std::nearbyint(left / tx) * tx, std::nearbyint(top / ty) * ty);
+    CentreOnOwner(*this);
     // The picture in the top-left corner of the background, left of the prompt.
     if (picture_.handle)
         PaintPicture(picture_, 0, 0, kPictureSize, kPictureSize);
