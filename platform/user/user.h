@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QWidget;
 class QRegion;
@@ -265,6 +266,9 @@ BOOL SetForegroundWindow(HWND window);
 DWORD GetWindowThreadProcessId(HWND window, DWORD *processId);
 // The program's window under a screen point (the deepest child), null over other programs.
 HWND WindowFromPoint(POINT point);
+// The program's top-level windows, in no particular order: its forms, dialogs and message
+// boxes, and with popups true also its menus, tooltips and other pop-up windows.
+std::vector<HWND> TopLevelWindows(bool popups = false);
 // The first top-level window of this program whose caption is the text (any caption for an
 // empty one) and, when className is not empty, whose class (QObject class name or objectName)
 // matches; a null handle when there is none.
