@@ -254,6 +254,7 @@ void Form1::Form_Load() {
     查找重复窗口();
     if (unloaded_)
         return; // another instance runs (only reached when EndProcess returns)
+    RemoveLeftOverTemporaries(SettingsFile().parent_path());
 
     const ScreenTwips screen{static_cast<float>(forms::Screen::Width()),
                              static_cast<float>(forms::Screen::Height())};
@@ -300,7 +301,14 @@ void Form1::查找重复窗口() {
     instance_ = std::make_unique<SingleInstance>(key);
     switch (instance_->Claim()) {
     case SingleInstance::Outcome::First:
-        instance_->onWake = [this] { services::模拟键盘::PostKeyDown(hWnd(), kWakeKeyCode); };
+        instance_->onWake = [this] {
+            // A wake-up that arrives while one waits in the queue or is being handled folds into
+            // it: however many arrive, the window is raised and redrawn once.
+            if (wakeQueued_)
+                return;
+            wakeQueued_ = true;
+            services::模拟键盘::PostKeyDown(hWnd(), kWakeKeyCode);
+        };
         return;
     case SingleInstance::Outcome::Unavailable:
         return; // the check cannot be made here: run on
@@ -317,6 +325,16 @@ void Form1::查找重复窗口() {
 void Form1::Form_KeyDown(std::int16_t &KeyCode, std::int16_t &) {
     if (KeyCode != kWakeKeyCode)
         return;
+    // The wake-up pumps messages; a wake-up that they deliver folds into this one instead of
+    // running inside it.
+    forms::ReentryGuard guard(waking_);
+    if (!guard.entered())
+        return;
+    WakeUp();
+    wakeQueued_ = false;
+}
+
+void Form1::WakeUp() {
     SetVisible(true);
     forms::DoEvents();
     // The window system here lets no program take the foreground by a click of its own: the

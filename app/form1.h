@@ -321,9 +321,12 @@ class Form1 : public platform::forms::Form, public ScrollBarObserver, public Und
     void ApplyPadFont();
     bool ForegroundIsOursDefault() const;
     void ClickCaption();
+    void WakeUp();
     void StyleSegment(platform::gdi::HDC dc, const std::u16string &segment, int x, int y);
 
     std::unique_ptr<SingleInstance> instance_;
+    bool wakeQueued_ = false; // a wake-up waits in the queue or is being handled
+    bool waking_ = false;     // Form_KeyDown is handling a wake-up
     bool inShowOrHide_ = false;
     bool unloaded_ = false;
 };

@@ -134,10 +134,13 @@ void Form1::保存为文本_Click() {
 void Form1::打开文本_Click() {
     std::u16string path;
     if (AskOpenPath && AskOpenPath(path)) {
-        std::optional<std::vector<std::u16string>> lines = ReadTextLines(FilePath(path));
+        TextReadFailure failure = TextReadFailure::Unreadable;
+        std::optional<std::vector<std::u16string>> lines = ReadTextLines(FilePath(path), &failure);
         if (!lines) {
             if (ShowMessage)
-                ShowMessage(u"无法读取文件：" + path);
+                ShowMessage(
+                    (failure == TextReadFailure::TooLarge ? u"文件太大，无法打开：" : u"无法读取文件：") +
+                    path);
         } else {
             为后退保存设置();
             LoadLinesIntoPad(Settings, *lines);

@@ -11,10 +11,13 @@
 #include "runtime/vb_runtime.h"
 #include "platform/user/user.h"
 #include "services/graphics.h"
+#include "services/simulated_input.h"
+#include "support/wait.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QMenu>
 #include <QPushButton>
@@ -23,8 +26,12 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -223,6 +230,28 @@ TEST_F(Form1Fixture, AStoredWholeWindowTransparencyIsAppliedAtStart) {
     EXPECT_EQ(alpha, 204);
 }
 
+TEST_F(Form1Fixture, StartUpRemovesTheTemporariesThatACrashedRunLeft) {
+    const pid_t crashed = ::fork();
+    if (crashed == 0)
+        ::_exit(0);
+    ::waitpid(crashed, nullptr, 0);
+    const QString ended = QString::number(crashed), live = QString::number(::getpid());
+    ASSERT_TRUE(QDir().mkpath(dir_.path() + "/皮肤"));
+    const QStringList stale = {"/计算器.设.tmp" + ended, "/.计算器.设.tmp" + ended + "-Q2w3E4r5",
+                               "/.记录.TXT.tmp" + ended + "-a", "/皮肤/.配置.INI.tmp" + ended + "-b"};
+    const QStringList kept = {"/记录.TXT", "/.记录.TXT.tmp" + live + "-a"};
+    for (const QString &name : stale + kept) {
+        QFile file(dir_.path() + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("part of a pad");
+    }
+    Start();
+    for (const QString &name : stale)
+        EXPECT_FALSE(QFile::exists(dir_.path() + name)) << name.toStdString();
+    for (const QString &name : kept)
+        EXPECT_TRUE(QFile::exists(dir_.path() + name)) << name.toStdString();
+}
+
 // ---- single instance -------------------------------------------------------------------------
 
 TEST_F(Form1Fixture, ASecondStartWakesTheFirstAndEndsWithoutTouchingTheSettings) {
@@ -268,6 +297,68 @@ TEST_F(Form1Fixture, OnlyKeyCode300WakesTheWindow) {
     f.Form_KeyDown(wake, shift);
     EXPECT_TRUE(f.Visible());
     EXPECT_TRUE(f.IsActive);
+}
+
+// Watches the wake-ups that reach the window's key handler: how many calls, how deeply they nest,
+// and how many were carried out (the window left active) at the top and inside another call.
+struct WakeProbe {
+    int calls = 0;
+    int depth = 0;
+    int deepest = 0;
+    int carriedOut = 0;
+    int carriedOutInside = 0;
+    void Attach(Form1 &f) {
+        f.IsActive = false;
+        f.KeyDown = [this, &f, inner = f.KeyDown](std::int16_t &k, std::int16_t &s) {
+            ++calls;
+            deepest = std::max(deepest, ++depth);
+            const bool activeBefore = f.IsActive;
+            inner(k, s);
+            if (f.IsActive && !activeBefore) {
+                ++(depth > 1 ? carriedOutInside : carriedOut);
+                f.IsActive = false;
+            }
+            --depth;
+        };
+    }
+};
+
+TEST_F(Form1Fixture, AWakeUpNeverRunsInsideAnother) {
+    Form1 &f = Start();
+    WakeProbe probe;
+    probe.Attach(f);
+    // Queued as the posted key-downs of a flood would be.
+    for (int i = 0; i < 1000; ++i)
+        services::模拟键盘::PostKeyDown(f.hWnd(), 300);
+    ASSERT_TRUE(test_support::WaitFor([&] { return probe.calls == 1000 && probe.depth == 0; }));
+    EXPECT_GE(probe.carriedOut, 1);
+    EXPECT_EQ(probe.carriedOutInside, 0);
+    EXPECT_LE(probe.deepest, 2); // the ones that its message pump delivered returned at once
+}
+
+TEST_F(Form1Fixture, AFloodOfWakeUpsOnTheSocketLeavesTheWindowWhole) {
+    Form1 &f = Start();
+    f.Settings.Lines[1] = u"1+1=2";
+    WakeProbe probe;
+    probe.Attach(f);
+    app::SingleInstance names(QDir::cleanPath(dir_.path()));
+    QLocalSocket peer;
+    peer.connectToServer(names.SocketPath());
+    ASSERT_TRUE(test_support::WaitFor([&] { return peer.state() == QLocalSocket::ConnectedState; }));
+    const QByteArray burst = QByteArray("wake\n").repeated(1000);
+    for (int i = 0; i < 20; ++i) {
+        peer.write(burst);
+        ASSERT_TRUE(test_support::WaitFor([&] { return peer.bytesToWrite() == 0; }));
+    }
+    peer.disconnectFromServer();
+    ASSERT_TRUE(test_support::WaitFor([&] { return probe.carriedOut > 0 && probe.depth == 0; }));
+    Pump();
+    // At most one wake-up waits in the queue at a time, so none reaches the handler inside another.
+    EXPECT_EQ(probe.deepest, 1);
+    EXPECT_EQ(probe.carriedOutInside, 0);
+    EXPECT_TRUE(f.Visible());
+    ASSERT_TRUE(f.Unload());
+    EXPECT_EQ(StoredRecord().Lines[1], u"1+1=2");
 }
 
 TEST_F(Form1Fixture, AStaleLockOfAnEndedRunDoesNotBlockAStart) {

@@ -4,6 +4,7 @@
 #include "form1_input_fixture.h"
 
 #include "app/form1_menus.h"
+#include "app/model/text_file.h"
 #include "runtime/codepage.h"
 
 #include <QAction>
@@ -281,6 +282,30 @@ TEST_F(Form1InputTest, SaveAndOpenATextFile) {
     Key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(Line(1), u"something else");
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(Form1InputTest, ADeviceOrAFileTooLargeForThePadIsRefusedWithAMessage) {
+    const std::filesystem::path huge = Folder() / "huge.TXT";
+    std::ofstream(huge) << "1+1";
+    std::filesystem::resize_file(huge, app::kMaxTextFileBytes + 1);
+    const std::u16string hugePath = runtime::FromUtf8(huge.string());
+    struct Case {
+        std::u16string path;
+        std::u16string message;
+    };
+    for (const Case &c : {Case{u"/dev/zero", u"无法读取文件：/dev/zero"},
+                          Case{hugePath, u"文件太大，无法打开：" + hugePath}}) {
+        form->AskOpenPath = [&](std::u16string &chosen) {
+            chosen = c.path;
+            return true;
+        };
+        SetPad({u"keep me"});
+        messages.clear();
+        form->打开文本_Click();
+        EXPECT_EQ(Line(1), u"keep me");
+        EXPECT_FALSE(form->Undo.UndoEnabled()) << "no snapshot for a file that was not read";
+        EXPECT_EQ(messages, std::vector<std::u16string>{c.message});
+    }
 }
 
 TEST_F(Form1InputTest, FileFailuresShowAMessageAndLeavePadAndFileAsTheyWere) {
