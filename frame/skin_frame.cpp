@@ -11,10 +11,8 @@
 #include "services/registry_read.h"
 #include "services/window_ops.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QRegion>
-#include <QWidget>
 
 #include <algorithm>
 #include <filesystem>
@@ -135,14 +133,16 @@ bool StillShown(const QImage &shown, const QImage &copy, QPoint at, int w, int h
 // The program's top-level windows on the screen (shown, not minimised) whose rectangle meets
 // the given screen rectangle.
 std::vector<user::HWND> ProgramWindowsOver(const gdi::RECT &area) {
-    const QRect target(QPoint(area.left, area.top), QPoint(area.right - 1, area.bottom - 1));
     std::vector<user::HWND> found;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (!w->isVisible() || w->isMinimized())
+    for (user::HWND window : user::TopLevelWindows(true)) {
+        if (!user::IsWindowVisible(window) || user::IsIconic(window))
             continue;
-        if (!w->frameGeometry().intersects(target))
+        gdi::RECT r{};
+        if (!user::GetWindowRect(window, r) || r.right <= r.left || r.bottom <= r.top)
             continue;
-        found.push_back(user::WindowHandle(w));
+        if (r.left >= area.right || area.left >= r.right || r.top >= area.bottom || area.top >= r.bottom)
+            continue; // they do not meet
+        found.push_back(window);
     }
     return found;
 }

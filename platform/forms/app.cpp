@@ -5,8 +5,12 @@
 #include "platform/kernel/kernel.h"
 #include "runtime/vb_runtime.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
@@ -14,6 +18,31 @@
 #include <cmath>
 
 namespace platform::forms {
+
+struct Application::Parts {
+    Parts(int &argc, char **argv) : application(argc, argv) {}
+    QApplication application;
+    QTranslator toolkitTexts;
+};
+
+Application::Application(int &argc, char **argv) : parts_(new Parts(argc, argv)) {
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (parts_->toolkitTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                                  QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&parts_->toolkitTexts);
+}
+
+Application::~Application() {
+    delete parts_;
+}
+
+int Application::Run() {
+    return QApplication::exec();
+}
+
+void Application::Quit() {
+    QCoreApplication::quit();
+}
 
 int DoEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);

@@ -703,6 +703,14 @@ void Form::closeEvent(QCloseEvent *event) {
         deleteLater();
 }
 
+void Form::changeEvent(QEvent *event) {
+    Surface::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && Resize) {
+        auto handler = Resize;
+        handler();
+    }
+}
+
 bool Form::event(QEvent *event) {
     if (event->type() == QEvent::WindowActivate && g_activeForm != this) {
         QPointer<Form> guard(this);

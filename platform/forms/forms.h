@@ -275,6 +275,9 @@ class Form : public Surface {
   protected:
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
+    // A change of the window state (minimised, maximised, normal) raises Resize, as the
+    // framework did.
+    void changeEvent(QEvent *event) override;
 
   private:
     bool RunUnload(std::int16_t mode);

@@ -78,7 +78,8 @@ void Menu::ShowText() {
     QString text = Q(caption_);
     if (!shortcut_.empty())
         text += QLatin1Char('\t') + Q(shortcut_);
-    action_->setText(text);
+    // A separator is a line alone: a text on it would show as a section title.
+    action_->setText(IsSeparator() ? QString() : text);
     action_->setSeparator(IsSeparator());
     if (menu_)
         menu_->setTitle(Q(caption_));
@@ -112,7 +113,7 @@ void Menu::SetVisible(bool on) {
 
 void Menu::Choose() {
     if (enabled_)
-        action_->trigger();
+        Chosen();
 }
 
 void Menu::Chosen() {

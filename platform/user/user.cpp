@@ -1041,6 +1041,12 @@ BOOL PostOwnKeyStroke(int keyCode, int shift) {
     return TRUE;
 }
 
+BOOL MessageBeep(UINT) {
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        QApplication::beep();
+    return TRUE;
+}
+
 UINT MapVirtualKeyA(UINT code, UINT mapType) {
     if (mapType != 0)
         return 0;

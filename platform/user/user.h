@@ -335,6 +335,11 @@ BOOL PostOwnKeyStroke(int keyCode, int shift);
 // Enter → 0x1C), 0 for a key code without one (such as 300). Other map types give 0.
 UINT MapVirtualKeyA(UINT code, UINT mapType);
 
+// ---- sound ---------------------------------------------------------------------------------
+
+// The system's warning sound (any type gives the same one); TRUE.
+BOOL MessageBeep(UINT type);
+
 // ---- system metrics ------------------------------------------------------------------------
 
 enum SystemMetric : int { SM_CXSCREEN = 0, SM_CYSCREEN = 1, SM_CXFULLSCREEN = 16, SM_CYFULLSCREEN = 17 };

@@ -639,6 +639,9 @@ TEST_F(ControlsTest, MenuItemsSeparatorsCheckMarksAndChoices) {
         test_support::WaitFor([] { return QApplication::activePopupWidget() != nullptr; });
         if (auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
             EXPECT_EQ(popup->actions().size(), 4);
+            EXPECT_TRUE(popup->actions()[1]->isSeparator());
+            EXPECT_TRUE(popup->actions()[1]->text().isEmpty()) << "a separator shows no \"-\"";
+            EXPECT_EQ(popup->actions()[0]->text(), QString::fromUtf8("撤消\tCtrl+Z"));
             popup->actions().front()->trigger();
             popup->close();
         }
