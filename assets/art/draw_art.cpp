@@ -6,6 +6,9 @@
 //
 // Everything is drawn from code; the output is the same on every run (no randomness beyond a
 // fixed-seed generator).
+#include "draw_panel_art.h"
+#include "draw_password_art.h"
+
 #include <QColor>
 #include <QDir>
 #include <QFont>
@@ -750,9 +753,6 @@ bool Save(const QImage &img, const QString &path, const char *format, int qualit
 
 } // namespace
 
-// The panel's and the dialogs' pictures (draw_panel_art.cpp).
-bool DrawPanelArt(const QString &out);
-
 int main(int argc, char **argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: draw_art <art-out-folder> <background-folder>\n");
@@ -774,11 +774,12 @@ int main(int argc, char **argv) {
         Flatten(keyed, 0, 0, DrawIcon(size), QColor(0x8f, 0xa4, 0xbc));
         ok &= Save(keyed, out + (size == 16 ? "/window_icon_key_16.bmp" : "/window_icon_key.bmp"), "BMP");
     }
+    ok &= DrawPasswordArt(out);
+    ok &= DrawPanelArt(out);
     ok &= Save(Sky(), bg + "/sky.jpg", "JPG", 88);
     ok &= Save(Dawn(), bg + "/dawn.jpg", "JPG", 88);
     ok &= Save(InkHills(), bg + "/ink_hills.jpg", "JPG", 88);
     ok &= Save(Weave(), bg + "/weave.bmp", "BMP");
     ok &= Save(Leaf(), bg + "/leaf.bmp", "BMP");
-    ok &= DrawPanelArt(out);
     return ok ? 0 : 1;
 }

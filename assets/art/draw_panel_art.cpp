@@ -2,6 +2,8 @@
 // about box's 380 x 202 background and the panel's page buttons (35 x 21, a picture each for the
 // normal and the selected look). Part of the draw_art program, whose main calls
 // DrawPanelArt with the art output folder.
+#include "draw_panel_art.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
