@@ -16,7 +16,9 @@
 #include "platform/user/user.h"
 #include "runtime/codepage.h"
 
+#include <QEvent>
 #include <QPointer>
+#include <QTimer>
 
 namespace dialogs {
 
@@ -98,6 +100,15 @@ Form3::Form3(PanelHost &host)
     timer1_.SetEnabled(false);
     timer1_.SetInterval(10);
     timer1_.OnTimer = [this] { Timer1_Timer(); };
+    host.MainWindow().installEventFilter(this);
+}
+
+bool Form3::eventFilter(QObject *watched, QEvent *event) {
+    // A main window that goes away is no Form by then (the cast fails): only its unload counts.
+    if (event->type() == QEvent::Hide && watched == parent())
+        if (auto *main = qobject_cast<forms::Form *>(watched); main && !main->Loaded() && Loaded())
+            QTimer::singleShot(0, this, [this] { Unload(); });
+    return forms::Form::eventFilter(watched, event);
 }
 
 Form3::~Form3() {

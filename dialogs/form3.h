@@ -27,7 +27,8 @@ namespace dialogs {
 
 class Form3 : public platform::forms::Form {
   public:
-    // A new panel of host, owned by the host's main window; it deletes itself when it unloads.
+    // A new panel of host, owned by the host's main window; it deletes itself when it unloads,
+    // and it unloads (asking about unsaved settings) when the main window has unloaded.
     explicit Form3(PanelHost &host);
     ~Form3() override;
     Form3(const Form3 &) = delete;
@@ -78,6 +79,10 @@ class Form3 : public platform::forms::Form {
     // The seams of the user-function editor's dialogs (default: the text input dialog over the
     // panel and message boxes under the application's title); tests answer them.
     UserFunctionDialogs EditorDialogs;
+
+  protected:
+    // Watches the main window: once it has unloaded, the panel unloads too.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
     void CreatePages();

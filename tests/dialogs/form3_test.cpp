@@ -186,6 +186,24 @@ TEST_F(Form3Test, CaptionIconOpensTheAboutBoxOwnedByThePanel) {
     EXPECT_TRUE(about->isVisible());
 }
 
+TEST_F(Form3Test, ClosingTheMainWindowClosesThePanel) {
+    Form3 &panel = Open(3);
+    QPointer<Form3> guard(&panel);
+    host->main.Hide(); // hidden to the tray: the panel stays
+    test_support::PumpFor(50);
+    EXPECT_FALSE(guard.isNull());
+    host->main.Show();
+    panel.Check1()(2).SetValue(forms::vbChecked);
+    answer = user::IDYES;
+    host->main.Unload();
+    EXPECT_TRUE(test_support::WaitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return guard.isNull();
+    })) << "the panel unloads with the main window";
+    ASSERT_EQ(boxes.size(), 1u) << "asking about the unsaved setting";
+    EXPECT_TRUE(host->record.RepeatResult);
+}
+
 TEST_F(Form3Test, PageButtonsOnScreenOrder) {
     Form3 &panel = Open(0);
     const int onScreen[] = {0, 1, 4, 2, 3};

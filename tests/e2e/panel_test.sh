@@ -3,7 +3,8 @@
 # opens the panel, whose keypad types 1+2= into the pad (3 on the clipboard); every page is shown
 # (screenshots panel_page_*.png in the build folder); a user function is added through the text
 # input dialog and used in the pad; a setting is changed and saved, and both are still there after
-# a restart; the caption icon opens the about box and 确定 closes it. A window manager (openbox)
+# a restart; the caption icon opens the about box and 确定 closes it; closing the main window
+# closes the panel with it. A window manager (openbox)
 # runs, as on a desktop: a click on a window gives it the focus.
 . "$(dirname "$0")/lib.sh"
 
@@ -176,4 +177,9 @@ wait_for 10 has_other_window "$app" "$w"
 p=$(other_window "$app" "$w")
 e2e_check "F12 opens the panel" [ -n "$p" ]
 [ -n "$p" ] && shot "$p" "panel_settings_after_restart.png"
+# Closing the main window closes the open panel with it, and the program ends.
+eval "$(xdotool getwindowgeometry --shell "$w")"
+glide "$w" $((WIDTH - 25)) 10
+xdotool click 1
+e2e_check "closing the main window with the panel open ends the program" e2e_wait_exit "$app" 10
 e2e_finish
