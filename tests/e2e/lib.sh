@@ -101,8 +101,8 @@ e2e_painted() {
 # e2e_wait_ready PID: echoes the id of the first window of PID once it is on the screen, painted.
 e2e_wait_ready() {
   local w
-  w=$(e2e_wait_window "$1") || return 1
-  wait_for 20 e2e_painted "$w" || return 1
+  w=$(e2e_wait_window "$1") || { echo "no window of process $1" >&2; return 1; }
+  wait_for 20 e2e_painted "$w" || { echo "window $w of process $1 is not painted" >&2; return 1; }
   echo "$w"
 }
 
