@@ -42,8 +42,6 @@ DWORD GetPrivateProfileStringA(std::string_view section, std::string_view key, s
 // Returns 0 when the file cannot be written (a missing folder, no permission), else non-zero.
 BOOL WritePrivateProfileStringA(std::string_view section, std::string_view key, std::string_view value,
                                 std::u16string_view file);
-// Removes the key from the section (the form with a null value); non-zero on success.
-BOOL DeletePrivateProfileKeyA(std::string_view section, std::string_view key, std::u16string_view file);
 
 // ---- time ----------------------------------------------------------------------------------
 
