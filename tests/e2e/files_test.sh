@@ -11,6 +11,7 @@ rm -f "$dir/计算器.设"
 mkdir -p "$dir/皮肤" "$dir/文件夹"
 printf '[设置]\r\n背景=sky.jpg\r\n' | iconv -f UTF-8 -t GBK >"$dir/皮肤/配置.INI"
 printf '7+8\r\n3*3\r\n' >"$dir/文件夹/lower.txt"
+e2e_spare_keys "二乘三"
 
 e2e_start_app "$dir"
 app=$E2E_APP_PID
@@ -29,11 +30,12 @@ dialog_open() {
   }
   wait_for 10 _focus_on_dialog
 }
-# Types a path into the dialog that has the focus and confirms it; the dialog closes and the
-# main window has the keyboard again.
+# Gives a path to the dialog that has the focus and confirms it; the dialog closes and the main
+# window has the keyboard again. The path is pasted into the name box: typed, a character can
+# be lost when the box's completion list opens under it.
 answer_dialog() {
-  xdotool type --delay 40 "$1"
-  xdotool key Return
+  e2e_set_clipboard "$1"
+  xdotool key ctrl+a ctrl+v Return
   e2e_check "the dialog closes" e2e_wait_gone "$app" "$dialog"
   e2e_check "the main window has the keyboard again" e2e_wait_focus "$w"
 }

@@ -6,6 +6,8 @@
 set -u
 # shellcheck source=../support/wait.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/wait.sh"
+# shellcheck source=../support/xserver.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xserver.sh"
 
 # The exit code of a test that cannot run here; CTest shows it as skipped.
 E2E_SKIP_CODE=77
@@ -21,7 +23,7 @@ e2e_require() {
   local t
   for t; do command -v "$t" >/dev/null 2>&1 || e2e_skip "$t is not installed"; done
 }
-e2e_require Xvfb xdotool xclip import
+e2e_require Xvfb xdotool xclip import python3
 
 E2E_TMP=$(mktemp -d)
 E2E_PIDS=()
@@ -39,14 +41,19 @@ trap e2e_cleanup EXIT
 
 # Starts Xvfb on a free display and exports DISPLAY.
 e2e_start_x() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$E2E_TMP/display" 2>"$E2E_TMP/xvfb.log" &
-  E2E_PIDS+=($!)
-  wait_for_file 10 "$E2E_TMP/display" || { echo "Xvfb did not start"; cat "$E2E_TMP/xvfb.log"; exit 1; }
-  export DISPLAY=":$(cat "$E2E_TMP/display")"
+  start_x_server "$E2E_TMP" || { echo "Xvfb did not start"; cat "$E2E_TMP/xvfb.log"; exit 1; }
+  E2E_PIDS+=($XSERVER_PID)
+  export DISPLAY=$XSERVER_DISPLAY
+  e2e_spare_keys || exit 1
   unset QT_QPA_PLATFORM
   export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
   mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 }
+
+# e2e_spare_keys TEXT...: binds the characters of the texts that the keyboard map lacks (Chinese,
+# full-width) to spare keys, before the program starts: xdotool then types them without changing
+# the map under the program's feet. (e2e_start_x has switched the keys' repeat off.)
+e2e_spare_keys() { python3 "$(dirname "${BASH_SOURCE[0]}")/keyboard.py" "$@"; }
 
 # Copies the run folder into a private folder; echoes its path.
 e2e_copy_run_folder() {
@@ -204,6 +211,12 @@ e2e_finish() {
       cat "$log"
     fi
   done
+  if [ "$E2E_FAILS" -gt 0 ]; then
+    for log in "$E2E_TMP"/app-*.log; do
+      [ -s "$log" ] && { echo "--- what the program wrote ($(basename "$log")):"; tail -n 40 "$log"; }
+    done
+    [ -s "$E2E_TMP/xvfb.log" ] && { echo "--- what the X server wrote:"; tail -n 20 "$E2E_TMP/xvfb.log"; }
+  fi
   echo "$E2E_PASSES passed, $E2E_FAILS failed"
   [ "$E2E_FAILS" -eq 0 ]
 }

@@ -2,14 +2,20 @@
 # Waiting in test scripts: for a condition, with a time limit. Source this file.
 # A fixed sleep is a flaky test on a loaded machine; wait for what the test needs instead.
 
+# _wait_now: the clock in milliseconds. _wait_deadline SECONDS: the clock SECONDS from now (which
+# may have decimals).
+_wait_now() { date +%s%3N; }
+_wait_deadline() { awk -v now="$(_wait_now)" -v s="$1" 'BEGIN { printf "%.0f", now + s * 1000 }'; }
+
 # wait_for SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds or SECONDS have
 # passed; succeeds when COMMAND did. COMMAND is asked once more at the end, so a condition met
 # at the last moment counts.
 wait_for() {
   local limit=$1; shift
-  local deadline=$(($(date +%s%N) + limit * 1000000000))
+  local deadline
+  deadline=$(_wait_deadline "$limit")
   until "$@"; do
-    [ "$(date +%s%N)" -lt "$deadline" ] || { "$@"; return; }
+    [ "$(_wait_now)" -lt "$deadline" ] || { "$@"; return; }
     sleep 0.05
   done
 }
@@ -19,8 +25,9 @@ wait_for() {
 # is); never to let work finish.
 holds_for() {
   local limit=$1; shift
-  local deadline=$(($(date +%s%N) + limit * 1000000000))
-  while [ "$(date +%s%N)" -lt "$deadline" ]; do
+  local deadline
+  deadline=$(_wait_deadline "$limit")
+  while [ "$(_wait_now)" -lt "$deadline" ]; do
     "$@" || return 1
     sleep 0.05
   done
