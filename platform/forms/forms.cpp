@@ -1,6 +1,7 @@
 #include "platform/forms/forms.h"
 
 #include "platform/forms/app.h"
+#include "platform/forms/forms_internal.h"
 #include "runtime/codepage.h"
 #include "runtime/vb_runtime.h"
 #include "platform/user/sys_colors.h"
@@ -28,37 +29,6 @@ namespace {
 
 int Round(double v) {
     return static_cast<int>(runtime::RoundHalfEven(v));
-}
-
-Qt::CursorShape ShapeOf(int pointer) {
-    switch (pointer) {
-    case vbCrosshair:
-        return Qt::CrossCursor;
-    case vbIbeam:
-        return Qt::IBeamCursor;
-    case vbSizeAll:
-        return Qt::SizeAllCursor;
-    case vbSizeNESW:
-        return Qt::SizeBDiagCursor;
-    case vbSizeNS:
-        return Qt::SizeVerCursor;
-    case vbSizeNWSE:
-        return Qt::SizeFDiagCursor;
-    case vbSizeWE:
-        return Qt::SizeHorCursor;
-    case vbUpArrow:
-        return Qt::UpArrowCursor;
-    case vbHourglass:
-        return Qt::WaitCursor;
-    case vbNoDrop:
-        return Qt::ForbiddenCursor;
-    case vbArrowHourglass:
-        return Qt::BusyCursor;
-    case vbArrowQuestion:
-        return Qt::WhatsThisCursor;
-    default:
-        return Qt::ArrowCursor;
-    }
 }
 
 std::int16_t ButtonOf(Qt::MouseButton b) {
@@ -216,18 +186,30 @@ void Surface::SetForeColor(std::uint32_t oleColor) {
     gdi::SetTextColor(dc_, user::TranslateColor(oleColor));
 }
 
+void Surface::SetScaleMode(int mode) {
+    if (mode == vbTwips || mode == vbPixels)
+        scaleMode_ = mode;
+}
+
+double Surface::ScaleUnitsX() const {
+    return scaleMode_ == vbTwips ? Screen::TwipsPerPixelX() : 1.0;
+}
+double Surface::ScaleUnitsY() const {
+    return scaleMode_ == vbTwips ? Screen::TwipsPerPixelY() : 1.0;
+}
+
 double Surface::ScaleWidth() const {
-    return width();
+    return width() * ScaleUnitsX();
 }
 double Surface::ScaleHeight() const {
-    return height();
+    return height() * ScaleUnitsY();
 }
 
 double Surface::UnitsPerPixelX() const {
-    return isWindow() ? Screen::TwipsPerPixelX() : 1.0;
+    return isWindow() ? Screen::TwipsPerPixelX() : detail::UnitsPerPixelOf(parentWidget(), false);
 }
 double Surface::UnitsPerPixelY() const {
-    return isWindow() ? Screen::TwipsPerPixelY() : 1.0;
+    return isWindow() ? Screen::TwipsPerPixelY() : detail::UnitsPerPixelOf(parentWidget(), true);
 }
 
 double Surface::Left() const {
@@ -284,7 +266,7 @@ void Surface::SetMousePointer(int pointer) {
     if (pointer == vbDefault)
         unsetCursor();
     else
-        setCursor(QCursor(ShapeOf(pointer)));
+        setCursor(QCursor(detail::CursorShapeOf(pointer)));
 }
 
 void Surface::PaintPicture(const gdi::Picture &picture, double x, double y, std::optional<double> width,
@@ -297,10 +279,13 @@ void Surface::PaintPicture(const gdi::Picture &picture, double x, double y, std:
     const gdi::SIZE size = gdi::GetBitmapSize(picture.handle);
     gdi::HDC src = gdi::CreateCompatibleDC(dc_);
     gdi::HBITMAP old = gdi::SelectObject(src, picture.handle);
-    const int sx = Round(srcX.value_or(0)), sy = Round(srcY.value_or(0));
-    const int sw = Round(srcWidth.value_or(size.cx - sx)), sh = Round(srcHeight.value_or(size.cy - sy));
-    const int dw = Round(width.value_or(sw)), dh = Round(height.value_or(sh));
-    gdi::StretchBlt(dc_, Round(x), Round(y), dw, dh, src, sx, sy, sw, sh, gdi::SRCCOPY);
+    // Coordinates in the surface's scale.
+    const double ux = ScaleUnitsX(), uy = ScaleUnitsY();
+    const int sx = Round(srcX.value_or(0) / ux), sy = Round(srcY.value_or(0) / uy);
+    const int sw = srcWidth ? Round(*srcWidth / ux) : size.cx - sx;
+    const int sh = srcHeight ? Round(*srcHeight / uy) : size.cy - sy;
+    const int dw = width ? Round(*width / ux) : sw, dh = height ? Round(*height / uy) : sh;
+    gdi::StretchBlt(dc_, Round(x / ux), Round(y / uy), dw, dh, src, sx, sy, sw, sh, gdi::SRCCOPY);
     gdi::SelectObject(src, old);
     gdi::DeleteDC(src);
     update();
@@ -396,8 +381,10 @@ bool Surface::HandleDefaultMessage(user::UINT message, user::WPARAM wParam, user
             s |= vbShiftMask;
         if (wParam & user::MK_CONTROL)
             s |= vbCtrlMask;
-        float x = static_cast<std::int16_t>(user::LOWORD(static_cast<std::uintptr_t>(lParam)));
-        float y = static_cast<std::int16_t>(user::HIWORD(static_cast<std::uintptr_t>(lParam)));
+        float x = static_cast<float>(
+            static_cast<std::int16_t>(user::LOWORD(static_cast<std::uintptr_t>(lParam))) * ScaleUnitsX());
+        float y = static_cast<float>(
+            static_cast<std::int16_t>(user::HIWORD(static_cast<std::uintptr_t>(lParam))) * ScaleUnitsY());
         if (*handler) {
             auto h = *handler;
             h(button, s, x, y);
@@ -435,8 +422,8 @@ void Surface::RaiseMouse(std::function<void(std::int16_t &, std::int16_t &, floa
         return;
     std::int16_t b = button;
     std::int16_t s = ShiftOf(static_cast<int>(event->modifiers()));
-    float x = static_cast<float>(event->position().x());
-    float y = static_cast<float>(event->position().y());
+    float x = static_cast<float>(event->position().x() * ScaleUnitsX());
+    float y = static_cast<float>(event->position().y() * ScaleUnitsY());
     auto h = handler;
     h(b, s, x, y);
 }
@@ -692,6 +679,14 @@ void Form::closeEvent(QCloseEvent *event) {
     event->accept();
     if (deleteOnUnload_)
         deleteLater();
+}
+
+void Form::changeEvent(QEvent *event) {
+    Surface::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && Resize) {
+        auto handler = Resize;
+        handler();
+    }
 }
 
 bool Form::event(QEvent *event) {

@@ -1,9 +1,10 @@
 // The form framework: forms, picture boxes and user controls as QWidgets with the framework's
 // properties and events.
 //
-// - Scale mode is pixels: ScaleWidth/ScaleHeight and the coordinates of mouse events are client
-//   pixels. A form's Left/Top/Width/Height are twips of the screen (Screen::TwipsPerPixelX/Y);
-//   a control's Left/Top/Width/Height are in its container's scale, pixels.
+// - Scale mode is pixels unless set to twips (SetScaleMode): ScaleWidth/ScaleHeight and the
+//   coordinates of mouse events are client pixels (or twips). A form's Left/Top/Width/Height are
+//   twips of the screen (Screen::TwipsPerPixelX/Y); a control's Left/Top/Width/Height are in its
+//   container's scale. Drawing on hDC is always in pixels.
 // - AutoRedraw: every surface keeps a persistent image, a memory DC of the drawing layer (hDC),
 //   that paintEvent shows. Its background mode starts TRANSPARENT (text is drawn without a box). It grows
 //   with the window and keeps what was drawn; the new area takes BackColor. With AutoRedraw False the Paint
@@ -56,6 +57,9 @@ enum MousePointerCode : int {
     vbArrowQuestion = 14,
     vbCustom = 99
 };
+// A surface's ScaleMode: the unit of its ScaleWidth and ScaleHeight, of the coordinates of its
+// mouse events and of the places of the controls it contains.
+enum ScaleModeConstants : int { vbTwips = 1, vbPixels = 3 };
 // Why a form is being unloaded (QueryUnload's UnloadMode).
 enum UnloadMode : std::int16_t {
     vbFormControlMenu = 0,
@@ -108,11 +112,15 @@ class Surface : public QWidget, public user::DefaultMessageHandler {
     void SetFontStrikethru(bool on);
     gdi::HFONT FontHandle() const { return font_; }
 
-    // Pixels of the client area.
+    // The surface's own scale: vbPixels (the default) or vbTwips; other values are refused.
+    int ScaleMode() const { return scaleMode_; }
+    void SetScaleMode(int mode);
+    // The client area in the surface's own scale.
     double ScaleWidth() const;
     double ScaleHeight() const;
-    // Position and size in the container's scale: twips for a top-level window, pixels for a
-    // child. Move changes all in one step (a negative value keeps the current one when omitted).
+    // Position and size in the container's scale: twips for a top-level window; for a child, its
+    // container's scale (pixels unless that is a twips-scale surface). Move changes all in one
+    // step; an omitted value keeps the current one.
     double Left() const;
     double Top() const;
     double Width() const;
@@ -179,9 +187,13 @@ class Surface : public QWidget, public user::DefaultMessageHandler {
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
-    // Twips per pixel of the container scale of this window (1 for a child of a pixel surface).
+    // Units per pixel of the container scale of this window (twips per pixel for a top-level
+    // window, 1 for a child of a pixel surface).
     double UnitsPerPixelX() const;
     double UnitsPerPixelY() const;
+    // Units per pixel of the surface's own scale.
+    double ScaleUnitsX() const;
+    double ScaleUnitsY() const;
     void EnsureSurface();
     void RebuildFont();
 
@@ -195,6 +207,7 @@ class Surface : public QWidget, public user::DefaultMessageHandler {
     gdi::HFONT font_;
     gdi::HFONT stockFont_;
     bool autoRedraw_ = true;
+    int scaleMode_ = vbPixels;
     std::uint32_t backColor_ = 0x8000000F; // button face
     int mousePointer_ = 0;
     std::u16string tag_;
@@ -251,6 +264,9 @@ class Form : public Surface {
   protected:
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
+    // A change of the window state (minimised, maximised, normal) raises Resize, as the
+    // framework did.
+    void changeEvent(QEvent *event) override;
 
   private:
     bool RunUnload(std::int16_t mode);

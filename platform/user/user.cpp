@@ -716,6 +716,19 @@ HWND WindowFromPoint(POINT point) {
     return WindowHandle(QApplication::widgetAt(point.x, point.y));
 }
 
+std::vector<HWND> TopLevelWindows(bool popups) {
+    std::vector<HWND> found;
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return found;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = w->windowType();
+        if (!popups && type != Qt::Window && type != Qt::Dialog)
+            continue;
+        found.push_back(WindowHandle(w));
+    }
+    return found;
+}
+
 HWND FindWindowW(std::u16string_view className, std::u16string_view caption) {
     const QString cls = QString::fromStdU16String(std::u16string(className));
     const QString cap = QString::fromStdU16String(std::u16string(caption));
@@ -903,6 +916,12 @@ BOOL PostOwnMouseEvent(HWND window, UINT message, POINT screenPoint) {
     if (!e || !target)
         return FALSE;
     QCoreApplication::postEvent(target, e.release());
+    return TRUE;
+}
+
+BOOL MessageBeep(UINT) {
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        QApplication::beep();
     return TRUE;
 }
 
