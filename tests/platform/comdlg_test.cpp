@@ -3,10 +3,12 @@
 #include "platform/comdlg/comdlg.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFontDialog>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -144,14 +146,20 @@ TEST(FileDialogs, TheRealDialogIsQtsOwnShowsThePatternAndMatchesAnyCase) {
     bool sawDialog = false;
     QStringList filters, listed;
     bool nonNative = false;
-    // Reads the dialog's list once it is loaded, then answers it; rejects it if accepting did
-    // not close it.
+    // Reads the dialog's list once it is loaded, then answers it; rejects it if accepting has
+    // not closed it within five seconds (saying what it shows instead).
     QTimer driver;
     int tries = 0;
+    QElapsedTimer sinceAccept;
     QObject::connect(&driver, &QTimer::timeout, qApp, [&] {
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible()) {
                 if (sawDialog) {
+                    if (sinceAccept.elapsed() < 5000)
+                        return;
+                    for (QWidget *other : QApplication::topLevelWidgets())
+                        if (auto *box = qobject_cast<QMessageBox *>(other); box && box->isVisible())
+                            ADD_FAILURE() << "the dialog says: " << box->text().toStdString();
                     d->reject();
                     return;
                 }
@@ -175,6 +183,7 @@ TEST(FileDialogs, TheRealDialogIsQtsOwnShowsThePatternAndMatchesAnyCase) {
                 filters = d->nameFilters();
                 nonNative = d->testOption(QFileDialog::DontUseNativeDialog);
                 d->selectFile(dir.filePath("b.TXT"));
+                sinceAccept.start();
                 static_cast<QDialog *>(d)->accept(); // QFileDialog::accept, through the public base
             }
         if (++tries > 300)
