@@ -113,18 +113,10 @@ e2e_wait_ready() {
   echo "$w"
 }
 
-# e2e_screen_crop X Y WIDTH HEIGHT: a checksum of what the screen shows there.
-e2e_screen_crop() { import -window root -crop "${3}x${4}+${1}+${2}" rgb:- 2>/dev/null | md5sum; }
-
-# e2e_wait_screen_change SECONDS SUM X Y WIDTH HEIGHT: the screen there no longer shows SUM (a
-# checksum from e2e_screen_crop).
-e2e_wait_screen_change() {
-  local limit=$1 sum=$2; shift 2
-  _e2e_crop_differs() { [ "$(e2e_screen_crop "$@")" != "$sum" ]; }
-  wait_for "$limit" _e2e_crop_differs "$@"
-}
-
 e2e_clipboard() { xclip -selection clipboard -o 2>/dev/null; }
+
+# e2e_screenshot FILE: the whole screen, for a person to look at.
+e2e_screenshot() { import -window root "$1" 2>/dev/null; }
 
 # e2e_set_clipboard TEXT: puts TEXT on the clipboard (an xclip in the background holds it until
 # another program takes the clipboard; it keeps no output of the caller open meanwhile).
