@@ -4,12 +4,13 @@
 # start_x_server FOLDER: starts Xvfb on a free display, writing its log to FOLDER/xvfb.log; sets
 # XSERVER_PID and XSERVER_DISPLAY (":N"). When another X server that is ending still holds the
 # display's sockets as this one starts (tests running side by side), programs could not reach
-# this one: it is ended and another display is taken.
+# this one: it is ended and another display is taken. The server does not reset when its last
+# client leaves (a program that is killed), so the next program can always connect.
 start_x_server() {
   local folder=$1 try number
   for try in 1 2 3 4 5; do
     rm -f "$folder/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$folder/display" 2>>"$folder/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$folder/display" 2>>"$folder/xvfb.log" &
     XSERVER_PID=$!
     if wait_for_file 10 "$folder/display"; then
       number=$(cat "$folder/display")
