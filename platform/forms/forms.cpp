@@ -19,6 +19,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QShortcut>
+#include <QKeySequence>
 
 #include <algorithm>
 #include <cmath>
@@ -69,6 +71,7 @@ Surface::~Surface() {
         gdi::DeleteObject(bitmap_);
     if (font_)
         gdi::DeleteObject(font_);
+    delete iconCursor_;
 }
 
 user::HWND Surface::hWnd() {
@@ -265,8 +268,27 @@ void Surface::SetMousePointer(int pointer) {
     mousePointer_ = pointer;
     if (pointer == vbDefault)
         unsetCursor();
+    else if (pointer == vbCustom && iconCursor_)
+        setCursor(*iconCursor_);
     else
         setCursor(QCursor(detail::CursorShapeOf(pointer)));
+}
+
+void Surface::SetMouseIcon(const gdi::Picture &icon, gdi::POINT hotSpot) {
+    mouseIcon_ = icon;
+    delete iconCursor_;
+    iconCursor_ = nullptr;
+    if (const QImage *img = icon.handle ? gdi::BitmapImage(icon.handle) : nullptr) {
+        QImage argb = img->convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < argb.height(); ++y) {
+            auto *row = reinterpret_cast<QRgb *>(argb.scanLine(y));
+            for (int x = 0; x < argb.width(); ++x)
+                if ((row[x] & 0xFFFFFF) == 0xFF00FF)
+                    row[x] = 0;
+        }
+        iconCursor_ = new QCursor(QPixmap::fromImage(argb), hotSpot.x, hotSpot.y);
+    }
+    SetMousePointer(mousePointer_);
 }
 
 void Surface::PaintPicture(const gdi::Picture &picture, double x, double y, std::optional<double> width,
@@ -716,6 +738,45 @@ PictureBox::PictureBox(QWidget *parent) : Surface(parent) {
 }
 
 UserControl::UserControl(QWidget *parent) : Surface(parent) {}
+
+void UserControl::SetAccessKeys(std::u16string_view keys) {
+    accessKeys_ = std::u16string(keys);
+    for (QShortcut *s : shortcuts_)
+        delete s;
+    shortcuts_.clear();
+    for (char16_t ch : accessKeys_) {
+        const QChar c(ch);
+        if (c.isSpace())
+            continue;
+        auto *shortcut = new QShortcut(QKeySequence(QStringLiteral("Alt+") + c.toUpper()), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        const char16_t key = c.toLower().unicode();
+        connect(shortcut, &QShortcut::activated, this, [this, key] {
+            std::int16_t code = runtime::AnsiCode(key);
+            if (AccessKeyPress) {
+                auto handler = AccessKeyPress;
+                handler(code);
+            }
+        });
+        shortcuts_.push_back(shortcut);
+    }
+}
+
+void UserControl::showEvent(QShowEvent *event) {
+    Surface::showEvent(event);
+    if (ShowEvent) {
+        auto handler = ShowEvent;
+        handler();
+    }
+}
+
+void UserControl::hideEvent(QHideEvent *event) {
+    Surface::hideEvent(event);
+    if (HideEvent) {
+        auto handler = HideEvent;
+        handler();
+    }
+}
 
 bool ControlVisible(const QWidget *control) {
     return control && !control->isHidden();

@@ -29,7 +29,10 @@
 #include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
 
+#include <QCursor>
 #include <QWidget>
+
+class QShortcut;
 
 #include <cstdint>
 #include <functional>
@@ -139,6 +142,12 @@ class Surface : public QWidget, public user::DefaultMessageHandler {
     void SetEnabled(bool on) { setEnabled(on); }
     int MousePointer() const { return mousePointer_; }
     void SetMousePointer(int pointer);
+    // MouseIcon: the pointer shown while MousePointer is 99 (vbCustom), a picture whose pixels of
+    // the colour key RGB(255, 0, 255) are transparent, with its hot spot. The surface makes its
+    // pointer from the picture at once, so the caller may delete the picture's bitmap afterwards.
+    // No picture (a null handle): MousePointer 99 shows the arrow.
+    const gdi::Picture &MouseIcon() const { return mouseIcon_; }
+    void SetMouseIcon(const gdi::Picture &icon, gdi::POINT hotSpot = {});
     std::u16string Tag() const { return tag_; }
     void SetTag(std::u16string_view tag) { tag_ = std::u16string(tag); }
 
@@ -210,6 +219,8 @@ class Surface : public QWidget, public user::DefaultMessageHandler {
     int scaleMode_ = vbPixels;
     std::uint32_t backColor_ = 0x8000000F; // button face
     int mousePointer_ = 0;
+    gdi::Picture mouseIcon_;
+    QCursor *iconCursor_ = nullptr;
     std::u16string tag_;
     std::u16string fontName_ = u"宋体";
     double fontSize_ = 9;
@@ -303,8 +314,24 @@ class UserControl : public Surface {
     // Always true here: controls run inside the program, never in a form designer.
     bool UserMode() const { return true; }
 
+    // AccessKeys: the characters that, typed with Alt while the control's form is active, raise
+    // AccessKeyPress with the character's code (a letter in lower case; an empty text: none).
+    std::u16string AccessKeys() const { return accessKeys_; }
+    void SetAccessKeys(std::u16string_view keys);
+    std::function<void(std::int16_t &keyAscii)> AccessKeyPress;
+    // Raised when the control comes onto the screen (its own flag set and its form shown) and
+    // when it leaves it (hidden itself or with its form).
+    std::function<void()> ShowEvent;
+    std::function<void()> HideEvent;
+
+  protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
   private:
     PropertyChangeMarks changes_;
+    std::u16string accessKeys_;
+    std::vector<QShortcut *> shortcuts_;
 };
 
 // The framework's visible flag of any child window (not whether its parents are shown).
