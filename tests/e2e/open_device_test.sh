@@ -59,9 +59,8 @@ xdotool mousemove --window "$w" 100 120 click 1
 e2e_check "the pad is as it was" pad_copied_is "1＋1=2"
 
 xdotool mousemove --window "$w" $((width - 25)) 10 click 1
-e2e_check "the close button ends the program" e2e_wait_exit "$app" 10
-wait "$app"
-status=$?
-e2e_check "the program ended normally (status $status)" test "$status" -eq 0
+if e2e_wait_exit "$app" 10; then wait "$app"; status=$?; else status="still running"; fi
+e2e_check "the close button ends the program" test "$status" != "still running"
+e2e_check "the program ended normally (status $status)" test "$status" = 0
 e2e_check "the settings file holds the pad" grep -aqF "$(printf '1＋1=2' | iconv -f UTF-8 -t GBK)" "$settings"
 e2e_finish
