@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFontDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -182,7 +183,11 @@ TEST(FileDialogs, TheRealDialogIsQtsOwnShowsThePatternAndMatchesAnyCase) {
                 sawDialog = true;
                 filters = d->nameFilters();
                 nonNative = d->testOption(QFileDialog::DontUseNativeDialog);
+                // The name as typed into the name box: selectFile leaves the box alone while it
+                // has the focus, and an empty box accepts nothing.
                 d->selectFile(dir.filePath("b.TXT"));
+                if (auto *box = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                    box->setText(QStringLiteral("b.TXT"));
                 sinceAccept.start();
                 static_cast<QDialog *>(d)->accept(); // QFileDialog::accept, through the public base
             }
