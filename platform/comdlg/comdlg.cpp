@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QPointer>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QMessageBox>
@@ -67,6 +68,16 @@ QWidget *Owner(HWND owner) {
     return w ? w->window() : nullptr;
 }
 
+// A common dialog that ends gives the keyboard back to its owner, as the window system that the
+// calculator was made for does; without a window manager nothing else would.
+struct GiveBackTheActivation {
+    QPointer<QWidget> owner;
+    ~GiveBackTheActivation() {
+        if (owner && owner->isVisible())
+            owner->activateWindow();
+    }
+};
+
 // A path that code page 936 cannot spell would come back with "?" in place of its missing
 // characters and name another file: such a choice is refused.
 bool SpelledInAnsi(const std::u16string &path) {
@@ -79,6 +90,7 @@ const QString kUnspellableName =
 bool RunQtFileDialog(const FileDialogRequest &request, FileDialogAnswer &answer) {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return false;
+    GiveBackTheActivation giveBack{Owner(request.owner)};
     QFileDialog dialog(Owner(request.owner));
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -212,6 +224,7 @@ bool RunQtFontDialog(const FontDialogRequest &request, FontDialogAnswer &answer)
         initial.setUnderline(request.underline);
         initial.setStrikeOut(request.strikeOut);
     }
+    GiveBackTheActivation giveBack{Owner(request.owner)};
     QFontDialog dialog(initial, Owner(request.owner));
     dialog.setOption(QFontDialog::DontUseNativeDialog, true);
     dialog.setWindowTitle(QStringLiteral("字体"));

@@ -1,9 +1,10 @@
 // The screen DC on a real X server: a copy from it reads what the screen shows, and drawing on
 // it leaves the screen alone.
 #include "platform/gdi/gdi.h"
+#include "support/wait.h"
+#include "support/x11_tools.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -19,10 +20,10 @@ TEST(GdiScreenX11, CopyFromTheScreenReadsAShownWindow) {
     w.setPalette(p);
     w.setGeometry(50, 60, 80, 40);
     w.show();
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 500)
-        QCoreApplication::processEvents();
+    // the window's green on the screen
+    ASSERT_TRUE(test_support::WaitFor([&w] {
+        return test_support::ScreenPixel(w.x() + 20, w.y() + 10) == (qRgb(12, 200, 34) & 0xffffffu);
+    }));
 
     HDC screen = CreateScreenDC();
     ASSERT_EQ(GetObjectType(screen), OBJ_DC);
