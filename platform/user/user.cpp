@@ -173,6 +173,32 @@ MessageFilter &Filter() {
     return *filter;
 }
 
+// Where the pointer was at the last button press of the program, in screen pixels: the place a
+// caption drag starts from, as the system's move loop takes it from the press message, so that a
+// pointer that moved on before the loop began is not lost.
+class PressWatcher : public QObject {
+  public:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+            const auto *me = static_cast<const QMouseEvent *>(event);
+            lastPress = me->globalPosition().toPoint();
+            known = true;
+        }
+        return false;
+    }
+    QPoint lastPress;
+    bool known = false;
+};
+
+PressWatcher &Presses() {
+    static PressWatcher *watcher = [] {
+        auto *w = new PressWatcher; // lives as long as the program
+        qApp->installEventFilter(w);
+        return w;
+    }();
+    return *watcher;
+}
+
 // Queued messages.
 const QEvent::Type kPostedMessageEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 struct PostedMessage : QEvent {
@@ -286,8 +312,11 @@ void MoveLoop(QWidget *top) {
             w->startSystemMove();
         return;
     }
-    const QPoint startCursor = QCursor::pos();
+    // The drag starts where the button went down; a pointer that moved on meanwhile moves the
+    // window at once.
+    const QPoint startCursor = Presses().known ? Presses().lastPress : QCursor::pos();
     const QPoint startPos = top->pos();
+    top->move(startPos + (QCursor::pos() - startCursor));
     QEventLoop loop;
     struct DragFilter : QObject {
         QWidget *top;
@@ -345,6 +374,7 @@ HWND WindowHandle(QWidget *widget) {
         if (Find(h))
             return h;
     }
+    Presses(); // watched from the first window on
     const std::int32_t id = g_nextHandle++;
     WindowRecord rec;
     rec.widget = widget;
