@@ -714,6 +714,17 @@ bool Form::event(QEvent *event) {
     return Surface::event(event);
 }
 
+void Form::moveEvent(QMoveEvent *event) {
+    Surface::moveEvent(event);
+    std::vector<QPointer<UserControl>> controls;
+    for (QWidget *child : Controls())
+        if (auto *control = qobject_cast<UserControl *>(child))
+            controls.emplace_back(control);
+    for (const QPointer<UserControl> &control : controls)
+        if (control)
+            control->HostMoved();
+}
+
 // ---- PictureBox, UserControl ---------------------------------------------------------------
 
 PictureBox::PictureBox(QWidget *parent) : Surface(parent) {

@@ -251,6 +251,8 @@ class Form : public Surface {
   protected:
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
+    // Tells the form's user controls that it moved (UserControl::HostMoved).
+    void moveEvent(QMoveEvent *event) override;
 
   private:
     bool RunUnload(std::int16_t mode);
@@ -286,6 +288,9 @@ class UserControl : public Surface {
     PropertyChangeMarks &ChangedProperties() { return changes_; }
     // Always true here: controls run inside the program, never in a form designer.
     bool UserMode() const { return true; }
+    // Called after the form that holds the control has moved on the screen, whoever moved it
+    // (the program, a drag, the window manager). The base version does nothing.
+    virtual void HostMoved() {}
 
   private:
     PropertyChangeMarks changes_;

@@ -84,3 +84,35 @@ e2e_finish() {
   echo "$E2E_PASSES passed, $E2E_FAILS failed"
   [ "$E2E_FAILS" -eq 0 ]
 }
+
+# Starts the openbox window manager on the test's X server and waits until it manages the screen.
+# Fails when openbox is missing or does not come up.
+e2e_start_openbox() {
+  command -v openbox >/dev/null || return 1
+  openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
+  E2E_PIDS+=($!)
+  _e2e_wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+  wait_for 10 _e2e_wm_running
+}
+
+# e2e_desktop_noise FILE: lays a picture of fine random grain over the whole desktop (the root
+# window's background) and keeps a screenshot of that desktop in FILE. A copy of any part of it
+# matches only the same part of the screen.
+e2e_desktop_noise() {
+  local size
+  size=$(xdpyinfo | sed -n 's/ *dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p')
+  convert -size "$size" xc: +noise Random -virtual-pixel tile -blur 0x2 -auto-level "$E2E_TMP/noise.png"
+  display -window root "$E2E_TMP/noise.png"
+  import -window root "$1" 2>/dev/null
+}
+
+# e2e_likeness SHOT REFERENCE X Y W H: compares the rectangle in the two pictures; echoes how
+# alike they are (normalised cross-correlation: 1 the same up to brightness and contrast, near 0
+# unrelated) and how far apart (root mean square difference, 0 the same, 1 the most).
+e2e_likeness() {
+  local g="$5x$6+$3+$4" a="$E2E_TMP/likeness-a.png" b="$E2E_TMP/likeness-b.png" ncc rmse
+  convert "$1" -crop "$g" +repage "$a" && convert "$2" -crop "$g" +repage "$b" || return 1
+  ncc=$(compare -metric NCC "$a" "$b" null: 2>&1)
+  rmse=$(compare -metric RMSE "$a" "$b" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p')
+  echo "$ncc $rmse"
+}
