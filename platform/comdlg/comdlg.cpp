@@ -1,12 +1,12 @@
 #include "platform/comdlg/comdlg.h"
 
+#include "platform/user/message_box.h"
 #include "runtime/codepage.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
-#include <QMessageBox>
 #include <QWidget>
 
 #include <algorithm>
@@ -81,6 +81,7 @@ bool RunQtFileDialog(const FileDialogRequest &request, FileDialogAnswer &answer)
         return false;
     QFileDialog dialog(Owner(request.owner));
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    user::SetWindowOwner(user::WindowHandle(&dialog), request.owner);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (request.save)
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -121,7 +122,8 @@ bool RunQtFileDialog(const FileDialogRequest &request, FileDialogAnswer &answer)
         if (std::all_of(answer.paths.begin(), answer.paths.end(), SpelledInAnsi))
             break;
         // The dialog stays, as it does for any other name it cannot take.
-        QMessageBox::warning(&dialog, dialog.windowTitle(), kUnspellableName);
+        user::MessageBoxW(user::WindowHandle(&dialog), U(kUnspellableName), U(dialog.windowTitle()),
+                          user::MB_OK | user::MB_ICONWARNING);
     }
     answer.filterIndex = static_cast<int>(names.indexOf(dialog.selectedNameFilter())) + 1;
     if (answer.filterIndex < 1)
@@ -214,6 +216,7 @@ bool RunQtFontDialog(const FontDialogRequest &request, FontDialogAnswer &answer)
     }
     QFontDialog dialog(initial, Owner(request.owner));
     dialog.setOption(QFontDialog::DontUseNativeDialog, true);
+    user::SetWindowOwner(user::WindowHandle(&dialog), request.owner);
     dialog.setWindowTitle(QStringLiteral("字体"));
     if (dialog.exec() != QDialog::Accepted)
         return false;

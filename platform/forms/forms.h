@@ -225,8 +225,10 @@ class Form : public Surface {
     void SetWindowState(int state);
 
     // Loads the form when it is not loaded yet (raising Load once), then shows it. Show of a
-    // modal form (modal true) runs until it is hidden or unloaded.
-    void Show(bool modal = false);
+    // modal form (modal true) runs until it is hidden or unloaded. With an owner form the form
+    // stands above its owner, topmost when the owner is, and takes the focus each time it is
+    // shown (user::SetWindowOwner).
+    void Show(bool modal = false, Form *owner = nullptr);
     void Hide() { hide(); }
     // Loads without showing (Load raised once).
     void LoadForm();

@@ -26,12 +26,18 @@ like_desktop() {
   likeness=$(e2e_likeness "$shot" "$desk" $((X + 20)) $((Y + 90)) $((WIDTH - 60)) $((HEIGHT - 150)))
   awk -v v="$likeness" 'BEGIN { split(v, m, " "); exit !(m[1] + 0 > 0.8 && m[2] + 0 > 0.1) }'
 }
-# A click on a caption button: the pointer comes onto it first, as a person's does.
-caption_click() {
-  local X Y WIDTH HEIGHT
-  eval "$(xdotool getwindowgeometry --shell "$w")"
-  xdotool mousemove $((X + WIDTH - 62)) $((Y + 10))
-  xdotool mousemove $((X + WIDTH - 58)) $((Y + 11)) click 1
+# A click on the maximise/restore caption button, the pointer coming onto it first as a person's
+# does. A click while the window is cut out of the screen for its copy of the desktop goes to
+# the desktop, so the click is made again while the width has not become WIDTH.
+caption_click_until_width() {
+  local X Y WIDTH HEIGHT attempt
+  for attempt in 1 2 3; do
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    xdotool mousemove $((X + WIDTH - 62)) $((Y + 10))
+    xdotool mousemove $((X + WIDTH - 58)) $((Y + 11)) click 1
+    wait_for 3 width_is "$1" && return 0
+  done
+  return 1
 }
 width_is() { [ "$(xdotool getwindowgeometry --shell "$w" | sed -n 's/^WIDTH=//p')" = "$1" ]; }
 
@@ -46,13 +52,11 @@ check_like_desktop "at the start"
 first_width=$(xdotool getwindowgeometry --shell "$w" | sed -n 's/^WIDTH=//p')
 
 screen_width=$(xdpyinfo | sed -n 's/ *dimensions: *\([0-9]*\)x.*/\1/p')
-caption_click
-e2e_check "the maximise button fills the screen" wait_for 10 width_is "$screen_width"
+e2e_check "the maximise button fills the screen" caption_click_until_width "$screen_width"
 check_like_desktop "maximised"
 cp "$shot" "${VEXILO_BUILD_DIR:-$E2E_TMP}/see-through-maximised.png"
 
-caption_click
-e2e_check "the restore button brings the first size back" wait_for 10 width_is "$first_width"
+e2e_check "the restore button brings the first size back" caption_click_until_width "$first_width"
 check_like_desktop "restored"
 cp "$shot" "${VEXILO_BUILD_DIR:-$E2E_TMP}/see-through-restored.png"
 e2e_finish
