@@ -5,15 +5,14 @@
 #include "frame/frame_tips.h"
 #include "platform/forms/app.h"
 #include "platform/kernel/kernel.h"
+#include "platform/user/message_box.h"
 #include "platform/user/sys_colors.h"
 #include "services/ini_file.h"
 #include "services/registry_read.h"
 #include "services/window_ops.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QRegion>
-#include <QWidget>
 
 #include <algorithm>
 #include <filesystem>
@@ -50,6 +49,19 @@ gdi::Picture LoadResource(const char *path, int type) {
     if (picture.handle)
         picture.type = type;
     return picture;
+}
+
+// Writes one key of the skin settings file. When the write fails, the frame goes on with its
+// choice in memory for this run, and the user is told once per run, by the first framed window
+// that meets the failure.
+void WriteSkinSetting(user::HWND owner, std::u16string_view caption, const std::u16string &file,
+                      std::u16string_view key, std::u16string_view value) {
+    static bool told = false;
+    if (WriteIniString(file, u"设置", key, value) != 0 || told)
+        return;
+    told = true;
+    user::MessageBoxW(owner, u"无法保存皮肤设置文件：" + file + u"\n更改只在本次运行中有效。", caption,
+                      user::MB_OK | user::MB_ICONWARNING);
 }
 
 bool FileExists(const std::string &utf8) {
@@ -127,14 +139,16 @@ bool StillShown(const QImage &shown, const QImage &copy, QPoint at, int w, int h
 // The program's top-level windows on the screen (shown, not minimised) whose rectangle meets
 // the given screen rectangle.
 std::vector<user::HWND> ProgramWindowsOver(const gdi::RECT &area) {
-    const QRect target(QPoint(area.left, area.top), QPoint(area.right - 1, area.bottom - 1));
     std::vector<user::HWND> found;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (!w->isVisible() || w->isMinimized())
+    for (user::HWND window : user::TopLevelWindows(true)) {
+        if (!user::IsWindowVisible(window) || user::IsIconic(window))
             continue;
-        if (!w->frameGeometry().intersects(target))
+        gdi::RECT r{};
+        if (!user::GetWindowRect(window, r) || r.right <= r.left || r.bottom <= r.top)
             continue;
-        found.push_back(user::WindowHandle(w));
+        if (r.left >= area.right || area.left >= r.right || r.top >= area.bottom || area.top >= r.bottom)
+            continue; // they do not meet
+        found.push_back(window);
     }
     return found;
 }
@@ -401,7 +415,7 @@ void 窗口::窗口名(std::u16string_view v) {
 
 void 窗口::背景(std::u16string_view v) {
     背景_ = std::u16string(v);
-    WriteIniString(IniFile(), u"设置", u"背景", 背景_);
+    WriteSkinSetting(HostWnd(), host_->Caption(), IniFile(), u"背景", 背景_);
     加载背景图();
     显示(0);
 }
@@ -834,7 +848,7 @@ void 窗口::处理鼠标释放(std::int16_t &, std::int16_t &, float &X, float 
         case kTopmost:
             TopmostOn_ = !TopmostOn_;
             显示(2);
-            WriteIniString(IniFile(), u"设置", u"置顶", TopmostOn_ ? u"1" : u"0");
+            WriteSkinSetting(HostWnd(), host_->Caption(), IniFile(), u"置顶", TopmostOn_ ? u"1" : u"0");
             SetWindowTopmost(HostWnd(), TopmostOn_);
             break;
         default:

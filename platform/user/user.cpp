@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QRegion>
@@ -20,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <unistd.h>
 
@@ -733,6 +735,19 @@ HWND WindowFromPoint(POINT point) {
     return WindowHandle(QApplication::widgetAt(point.x, point.y));
 }
 
+std::vector<HWND> TopLevelWindows(bool popups) {
+    std::vector<HWND> found;
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return found;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = w->windowType();
+        if (!popups && type != Qt::Window && type != Qt::Dialog)
+            continue;
+        found.push_back(WindowHandle(w));
+    }
+    return found;
+}
+
 HWND FindWindowW(std::u16string_view className, std::u16string_view caption) {
     const QString cls = QString::fromStdU16String(std::u16string(className));
     const QString cap = QString::fromStdU16String(std::u16string(caption));
@@ -991,6 +1006,132 @@ BOOL PostOwnMouseEvent(HWND window, UINT message, POINT screenPoint) {
     if (!e || !target)
         return FALSE;
     QCoreApplication::postEvent(target, e.release());
+    return TRUE;
+}
+
+namespace {
+
+// One half of a queued key stroke.
+class KeyStrokeEvent : public QEvent {
+  public:
+    static QEvent::Type Kind() {
+        static const int kind = QEvent::registerEventType();
+        return static_cast<QEvent::Type>(kind);
+    }
+    KeyStrokeEvent(QEvent::Type type, int qtKey, Qt::KeyboardModifiers held, QString keyText)
+        : QEvent(Kind()), keyType(type), key(qtKey), modifiers(held), text(std::move(keyText)) {}
+    QEvent::Type keyType;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+};
+
+// Hands each half of a queued key stroke to the focus window of the moment.
+class KeyCourier : public QObject {
+  public:
+    bool event(QEvent *e) override {
+        if (e->type() != KeyStrokeEvent::Kind())
+            return QObject::event(e);
+        auto *k = static_cast<KeyStrokeEvent *>(e);
+        if (QWidget *target = QApplication::focusWidget()) {
+            QKeyEvent key(k->keyType, k->key, k->modifiers, k->text);
+            QApplication::sendEvent(target, &key);
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+BOOL PostOwnKeyStroke(int keyCode, int shift) {
+    if (!QApplication::focusWidget())
+        return FALSE;
+    int key = 0;
+    if ((keyCode >= '0' && keyCode <= '9') || (keyCode >= 'A' && keyCode <= 'Z'))
+        key = keyCode; // Qt::Key_0.. and Qt::Key_A.. are the characters' codes
+    else if (keyCode >= 0x70 && keyCode <= 0x7B)
+        key = Qt::Key_F1 + (keyCode - 0x70);
+    else
+        switch (keyCode) {
+        case 0x08:
+            key = Qt::Key_Backspace;
+            break;
+        case 0x09:
+            key = (shift & 1) ? Qt::Key_Backtab : Qt::Key_Tab;
+            break;
+        case 0x0D:
+            key = Qt::Key_Return;
+            break;
+        case 0x1B:
+            key = Qt::Key_Escape;
+            break;
+        case 0x20:
+            key = Qt::Key_Space;
+            break;
+        case 0x21:
+            key = Qt::Key_PageUp;
+            break;
+        case 0x22:
+            key = Qt::Key_PageDown;
+            break;
+        case 0x23:
+            key = Qt::Key_End;
+            break;
+        case 0x24:
+            key = Qt::Key_Home;
+            break;
+        case 0x25:
+            key = Qt::Key_Left;
+            break;
+        case 0x26:
+            key = Qt::Key_Up;
+            break;
+        case 0x27:
+            key = Qt::Key_Right;
+            break;
+        case 0x28:
+            key = Qt::Key_Down;
+            break;
+        case 0x2D:
+            key = Qt::Key_Insert;
+            break;
+        case 0x2E:
+            key = Qt::Key_Delete;
+            break;
+        default:
+            return FALSE;
+        }
+    Qt::KeyboardModifiers modifiers;
+    if (shift & 1)
+        modifiers |= Qt::ShiftModifier;
+    if (shift & 2)
+        modifiers |= Qt::ControlModifier;
+    if (shift & 4)
+        modifiers |= Qt::AltModifier;
+    QString text;
+    if (!(shift & 6)) {
+        if (key >= 'A' && key <= 'Z')
+            text = QChar((shift & 1) ? key : key - 'A' + 'a');
+        else if (key >= '0' && key <= '9' && !(shift & 1))
+            text = QChar(key);
+        else if (key == Qt::Key_Space)
+            text = QStringLiteral(" ");
+        else if (key == Qt::Key_Return)
+            text = QStringLiteral("\r");
+        else if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+            text = QStringLiteral("\t");
+    }
+    // Each half goes to the window that has the focus when it is delivered (the release of a Tab
+    // reaches the window the press moved the focus to), as typed keys do.
+    static KeyCourier courier;
+    QCoreApplication::postEvent(&courier, new KeyStrokeEvent(QEvent::KeyPress, key, modifiers, text));
+    QCoreApplication::postEvent(&courier, new KeyStrokeEvent(QEvent::KeyRelease, key, modifiers, text));
+    return TRUE;
+}
+
+BOOL MessageBeep(UINT) {
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        QApplication::beep();
     return TRUE;
 }
 

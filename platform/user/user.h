@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QWidget;
 class QRegion;
@@ -265,6 +266,9 @@ BOOL SetForegroundWindow(HWND window);
 DWORD GetWindowThreadProcessId(HWND window, DWORD *processId);
 // The program's window under a screen point (the deepest child), null over other programs.
 HWND WindowFromPoint(POINT point);
+// The program's top-level windows, in no particular order: its forms, dialogs and message
+// boxes, and with popups true also its menus, tooltips and other pop-up windows.
+std::vector<HWND> TopLevelWindows(bool popups = false);
 // The first top-level window of this program whose caption is the text (any caption for an
 // empty one) and, when className is not empty, whose class (QObject class name or objectName)
 // matches; a null handle when there is none.
@@ -346,9 +350,22 @@ BOOL PostOwnMouseEvent(HWND window, UINT message, POINT screenPoint);
 
 // ---- keyboard ------------------------------------------------------------------------------
 
+// Queues a key stroke (the key's press and release, with the shift state: 1 Shift, 2 Ctrl,
+// 4 Alt) for the program's window that has the keyboard focus, as if typed there; the event loop
+// delivers it after the input already waiting. Tab and Shift+Tab move the focus on and back as
+// typed ones do. Key codes with a key here: Backspace, Tab, Enter, Escape, Space, Page Up/Down,
+// End, Home, the arrows, Insert, Delete, digits, letters, F1 to F12. FALSE for another key code
+// or when no window of the program has the focus (the program cannot type into others).
+BOOL PostOwnKeyStroke(int keyCode, int shift);
+
 // MapVirtualKeyA with map type 0: the PC keyboard's set-1 scan code of a key code ('A' → 0x1E,
 // Enter → 0x1C), 0 for a key code without one (such as 300). Other map types give 0.
 UINT MapVirtualKeyA(UINT code, UINT mapType);
+
+// ---- sound ---------------------------------------------------------------------------------
+
+// The system's warning sound (any type gives the same one); TRUE.
+BOOL MessageBeep(UINT type);
 
 // ---- system metrics ------------------------------------------------------------------------
 

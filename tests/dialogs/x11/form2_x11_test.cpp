@@ -8,9 +8,8 @@
 #include "platform/forms/forms.h"
 
 #include <QApplication>
-#include <QLabel>
+#include <QFontMetrics>
 #include <QPointer>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -128,7 +127,9 @@ TEST_F(Form2X11, StartingArgumentsAndCtrlEnter) {
         (std::filesystem::path(VEXILO_RUN_DIR).parent_path() / "form2_long_title.png").string();
     WhenOpen([&](Form2 &w) {
         EXPECT_EQ(w.Text1Text(), u"1\r\n2");
-        EXPECT_LE(w.Label1()->sizeHint().width(), w.Label1()->width());
+        // the longest title fits its line, outline included
+        const QString title = QString::fromStdU16String(w.Label1()->Caption());
+        EXPECT_LE(QFontMetrics(w.Label1()->font()).horizontalAdvance(title) + 2, w.Label1()->width());
         Drive(w, [shot](const std::string &id) {
             Shell("import -window " + id + " '" + shot + "'");
             Shell("xdotool key --delay 60 Return");
