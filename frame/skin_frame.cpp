@@ -115,9 +115,6 @@ constexpr std::uint32_t kExposeWaitMs = 150;
 // How long the host must stay in one place before the see-through background is copied again
 // there: longer than one step of a window slide, so a slide is followed by one copy.
 constexpr std::int32_t kPlaceSettleMs = 100;
-// How long a desktop copy waits at most for the window manager to give the host the size that
-// the program asked for.
-constexpr std::uint32_t kSizeWaitMs = 300;
 
 // Whether a copy of the screen (placed at `at` in `copy`) still shows the windows that were over
 // it when `shown` was copied: most of its pixels are those of `shown`.
@@ -626,20 +623,9 @@ void 窗口::CopyDesktop(int W, int H) {
         return;
     }
     user::HWND hwnd = HostWnd();
-    // A window manager applies a new size in its own time (at the first start the host grows to
-    // its minimum width while the manager is still taking it on): until it has, the screen there
-    // shows the manager's frame growing, not what lies under the window. The copy waits for it,
-    // briefly; one taken before is taken again once the host has settled.
-    const std::uint32_t asked = platform::kernel::GetTickCount();
-    bool sized = true;
-    while (host_->isVisible() && !(sized = user::IsWindowSizeApplied(hwnd)) &&
-           platform::kernel::GetTickCount() - asked < kSizeWaitMs)
-        platform::kernel::Sleep(5);
     gdi::RECT rect;
     user::GetWindowRect(hwnd, rect);
-    copiedUnder_ = sized ? rect : gdi::RECT{};
-    if (!sized)
-        HostMoved();
+    copiedUnder_ = rect;
     std::vector<SetAside> windows;
     windows.push_back(SetAsideState(hwnd, host_->isVisible()));
     for (user::HWND other : ProgramWindowsOver(rect))
@@ -657,10 +643,13 @@ void 窗口::CopyDesktop(int W, int H) {
         h += sy;
         sy = 0;
     }
-    // What the windows showed there, to know when the screen no longer shows it; a host that is
-    // not on the screen yet shows nothing of its own (once it is, its window manager's frame shows,
-    // painted or not).
-    const bool wait = (windows.front().masked && user::IsWindowOnScreen(hwnd)) || windows.size() > 1;
+    // What the windows showed there, to know when the screen no longer shows it. A host that has
+    // not been painted yet shows nothing of its own, unless a window manager's frame around it is
+    // on the screen already: at the first start the host grows to its minimum width while the
+    // manager takes it on, and the frame shows its own colour in the strip the host grows into
+    // until the manager has cut the frame to the host's cut shape as well.
+    const bool framed = user::IsWindowFramed(hwnd) && user::IsWindowOnScreen(hwnd);
+    const bool wait = (windows.front().masked && (FrameSnapshot_.hDC || framed)) || windows.size() > 1;
     MemoryDC shown;
     if (wait) {
         CreateMemoryDC(shown, gdi::HDC{}, std::max(w, 1), std::max(h, 1));

@@ -291,13 +291,13 @@ BOOL SetWindowOwner(HWND window, HWND owner);
 
 // ---- the window system's view of a top-level window ---------------------------------------
 
-// Whether the window system shows the window at the size the program last gave it. A window
-// manager applies a new size in its own time: until then the screen shows the window, and the
-// manager's frame around it, at the old size. TRUE where it cannot be told (no X11).
-BOOL IsWindowSizeApplied(HWND window);
 // Whether the window is on the screen now (mapped and viewable, the window manager's frame
 // included), as the X server says; without X11, whether Qt has it exposed.
 BOOL IsWindowOnScreen(HWND window);
+// Whether a window manager holds the top-level window in a frame of its own (on X11: the window's
+// parent is not the root window). Such a frame shows on the screen even before the window has
+// painted anything. FALSE without X11.
+BOOL IsWindowFramed(HWND window);
 // The forms tell here each move of a top-level window: by the program (byWindowSystem FALSE:
 // the place it asked for) or the window system's answer. A window that the program put partly
 // beyond the left or right edge of the screen stays there, as on the system the calculator was

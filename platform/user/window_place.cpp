@@ -95,21 +95,6 @@ void ReserveEdge(QWidget *w, bool left, const QRect &rect, bool on) {
 
 } // namespace
 
-BOOL IsWindowSizeApplied(HWND window) {
-    QWidget *w = WidgetOf(window);
-    if (!w || !w->isWindow())
-        return FALSE;
-    xcb_connection_t *c = Connection();
-    const xcb_window_t native = NativeWindow(w);
-    if (!c || !native)
-        return TRUE;
-    auto geometry = Own(xcb_get_geometry_reply(c, xcb_get_geometry(c, native), nullptr));
-    if (!geometry)
-        return TRUE;
-    const qreal scale = w->devicePixelRatioF();
-    return QSize(geometry->width, geometry->height) == (QSizeF(w->size()) * scale).toSize() ? TRUE : FALSE;
-}
-
 BOOL IsWindowOnScreen(HWND window) {
     QWidget *w = WidgetOf(window);
     if (!w || !w->isWindow() || !w->isVisible())
@@ -120,6 +105,16 @@ BOOL IsWindowOnScreen(HWND window) {
         return w->windowHandle() && w->windowHandle()->isExposed() ? TRUE : FALSE;
     auto attributes = Own(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, native), nullptr));
     return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE ? TRUE : FALSE;
+}
+
+BOOL IsWindowFramed(HWND window) {
+    QWidget *w = WidgetOf(window);
+    xcb_connection_t *c = Connection();
+    const xcb_window_t native = NativeWindow(w);
+    if (!c || !native)
+        return FALSE;
+    auto tree = Own(xcb_query_tree_reply(c, xcb_query_tree(c, native), nullptr));
+    return tree && tree->parent != tree->root ? TRUE : FALSE;
 }
 
 void NoteWindowMoved(HWND window, POINT to, BOOL byWindowSystem) {

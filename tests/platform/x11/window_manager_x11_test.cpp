@@ -1,7 +1,8 @@
 // The window layer on a real X server, without a window manager and under one (openbox), read
 // back from the X server itself: the dialogs, message boxes and owned forms that the program
 // opens over a topmost window stand above it and take the focus; a window put partly beyond the
-// screen's edge stays where it was put; the window system's own view of a window's size.
+// screen's edge stays where it was put; the window system's own word on whether a window is on
+// the screen and in a window manager's frame.
 #include "platform/comdlg/comdlg.h"
 #include "platform/forms/app.h"
 #include "platform/forms/forms.h"
@@ -286,18 +287,24 @@ TEST_P(WindowManagerX11, AWindowPutBeyondTheScreensLeftEdgeStaysThere) {
     EXPECT_FALSE(HasProperty(owner_.get(), "_NET_WM_STRUT"));
 }
 
-TEST_P(WindowManagerX11, TheWindowSystemsViewOfAWindowsSize) {
+TEST_P(WindowManagerX11, TheWindowSystemSaysWhetherAWindowIsOnTheScreenAndFramed) {
     const u::HWND h = owner_->hWnd();
-    EXPECT_TRUE(WaitFor([&] { return u::IsWindowSizeApplied(h); }));
-    // A window manager that is busy elsewhere applies a new size only when it comes to it.
+    EXPECT_TRUE(u::IsWindowOnScreen(h));
+    EXPECT_EQ(static_cast<bool>(u::IsWindowFramed(h)), GetParam() == Manager::Openbox)
+        << "a window manager holds the window in a frame of its own";
+    // A window manager that is busy elsewhere puts a window on the screen only when it comes to
+    // it: until then the window is not on the screen, whatever the program asked.
+    f::Form late;
+    late.setGeometry(100, 100, 200, 100);
     if (GetParam() == Manager::Openbox)
         ::kill(static_cast<pid_t>(manager_.processId()), SIGSTOP);
-    owner_->resize(owner_->width() + 50, owner_->height());
+    late.Show();
+    QApplication::sync();
     if (GetParam() == Manager::Openbox) {
-        EXPECT_FALSE(u::IsWindowSizeApplied(h));
+        EXPECT_FALSE(u::IsWindowOnScreen(late.hWnd()));
         ::kill(static_cast<pid_t>(manager_.processId()), SIGCONT);
     }
-    EXPECT_TRUE(WaitFor([&] { return u::IsWindowSizeApplied(h); }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return u::IsWindowOnScreen(late.hWnd()); }, 10000));
     owner_->Hide();
     EXPECT_TRUE(WaitFor([&] { return !u::IsWindowOnScreen(h); }));
 }
