@@ -667,10 +667,11 @@ void 窗口::CopyDesktop(int W, int H) {
     // repaint what was uncovered in their own time. Copy again until the screen there no longer
     // shows the windows, for a short time at most.
     gdi::BitBlt(BackgroundBuffer_.hDC, dx, dy, w, h, screen, sx, sy, gdi::SRCCOPY);
+    bool stillShown = false;
     if (wait) {
         const std::uint32_t start = platform::kernel::GetTickCount();
-        while (StillShown(*gdi::DcImage(shown.hDC), *gdi::DcImage(BackgroundBuffer_.hDC), QPoint(dx, dy), w,
-                          h) &&
+        while ((stillShown = StillShown(*gdi::DcImage(shown.hDC), *gdi::DcImage(BackgroundBuffer_.hDC),
+                                        QPoint(dx, dy), w, h)) &&
                platform::kernel::GetTickCount() - start < kExposeWaitMs) {
             platform::kernel::Sleep(5);
             gdi::BitBlt(BackgroundBuffer_.hDC, dx, dy, w, h, screen, sx, sy, gdi::SRCCOPY);
@@ -680,6 +681,15 @@ void 窗口::CopyDesktop(int W, int H) {
     gdi::DeleteDC(screen);
     for (const SetAside &aside : windows)
         GiveBack(aside);
+    // A copy that may still hold the windows (a busy window manager cuts its frames late) is
+    // taken once more when the host has settled; not again while the copies go on so.
+    if (!stillShown) {
+        copyRetried_ = false;
+    } else if (!copyRetried_) {
+        copyRetried_ = true;
+        copiedUnder_ = gdi::RECT{};
+        HostMoved();
+    }
 }
 
 void 窗口::AddTips() {

@@ -209,8 +209,10 @@ class 窗口 : public platform::forms::UserControl {
     bool LiveResizing_ = false;
     std::int32_t ResizeEdge_ = 0;
     bool dragging_ = false;
-    // The host's window rectangle that the see-through background was copied under.
+    // The host's window rectangle that the see-through background was copied under, and whether
+    // the copy is being taken again because the screen may still have shown the host.
     platform::gdi::RECT copiedUnder_{};
+    bool copyRetried_ = false;
     platform::gdi::POINT PressPoint_;
     std::vector<ToolbarItem> ToolbarItems_;
     std::int32_t 工具列总数_ = 0, 工具列ID_ = 0, ToolbarHover_ = 0;
