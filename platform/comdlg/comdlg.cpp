@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QPointer>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QWidget>
@@ -67,6 +68,16 @@ QWidget *Owner(HWND owner) {
     return w ? w->window() : nullptr;
 }
 
+// A common dialog that ends gives the keyboard back to its owner, as the window system that the
+// calculator was made for does; without a window manager nothing else would.
+struct GiveBackTheActivation {
+    QPointer<QWidget> owner;
+    ~GiveBackTheActivation() {
+        if (owner && owner->isVisible())
+            owner->activateWindow();
+    }
+};
+
 // A path that code page 936 cannot spell would come back with "?" in place of its missing
 // characters and name another file: such a choice is refused.
 bool SpelledInAnsi(const std::u16string &path) {
@@ -79,6 +90,7 @@ const QString kUnspellableName =
 bool RunQtFileDialog(const FileDialogRequest &request, FileDialogAnswer &answer) {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return false;
+    GiveBackTheActivation giveBack{Owner(request.owner)};
     QFileDialog dialog(Owner(request.owner));
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     user::SetWindowOwner(user::WindowHandle(&dialog), request.owner);
@@ -214,6 +226,8 @@ bool RunQtFontDialog(const FontDialogRequest &request, FontDialogAnswer &answer)
         initial.setUnderline(request.underline);
         initial.setStrikeOut(request.strikeOut);
     }
+    // without an owner, the window it stands above (user::SetWindowOwner) gets the keyboard back
+    GiveBackTheActivation giveBack{request.owner ? Owner(request.owner) : QApplication::activeWindow()};
     QFontDialog dialog(initial, Owner(request.owner));
     dialog.setOption(QFontDialog::DontUseNativeDialog, true);
     user::SetWindowOwner(user::WindowHandle(&dialog), request.owner);

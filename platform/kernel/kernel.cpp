@@ -307,22 +307,6 @@ BOOL WritePrivateProfileStringA(std::string_view section, std::string_view key, 
     return WriteIni(path, f) ? 1 : 0;
 }
 
-BOOL DeletePrivateProfileKeyA(std::string_view section, std::string_view key, std::u16string_view file) {
-    std::lock_guard lock(IniMutex());
-    const std::string path = LocalPath(file);
-    IniFile f = ReadIni(path);
-    if (!f.existed)
-        return 1;
-    const long header = FindSection(f, section);
-    if (header < 0)
-        return 1;
-    const long line = FindKey(f, header, key);
-    if (line < 0)
-        return 1;
-    f.lines.erase(f.lines.begin() + line);
-    return WriteIni(path, f) ? 1 : 0;
-}
-
 // ---- time ----------------------------------------------------------------------------------
 
 namespace {

@@ -45,8 +45,6 @@ DWORD GetPrivateProfileStringA(std::string_view section, std::string_view key, s
 // Non-zero on success.
 BOOL WritePrivateProfileStringA(std::string_view section, std::string_view key, std::string_view value,
                                 std::u16string_view file);
-// Removes the key from the section (the form with a null value); non-zero on success.
-BOOL DeletePrivateProfileKeyA(std::string_view section, std::string_view key, std::u16string_view file);
 
 // ---- time ----------------------------------------------------------------------------------
 

@@ -350,9 +350,4 @@ bool PlaySoundFile(const std::string &utf8Path, unsigned flags) {
     return true;
 }
 
-void StopSound() {
-    if (std::shared_ptr<SoundSink> sink = Current())
-        sink->stop();
-}
-
 } // namespace platform::sound

@@ -59,7 +59,5 @@ enum PlayFlag : unsigned { SND_SYNC = 0x0, SND_ASYNC = 0x1, SND_NODEFAULT = 0x2 
 // Plays a WAV file (path in UTF-8). Returns true when the sound was started (async) or played
 // (sync). SND_NODEFAULT is the only behaviour: nothing plays for a missing file.
 bool PlaySoundFile(const std::string &utf8Path, unsigned flags);
-// Cuts off the sound that is playing.
-void StopSound();
 
 } // namespace platform::sound

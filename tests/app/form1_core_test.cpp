@@ -299,9 +299,7 @@ TEST_F(Form1Fixture, ASecondStartWakesTheFirstAndEndsWithoutTouchingTheSettings)
     EXPECT_TRUE(second.Unloaded());
     EXPECT_EQ(second.Settings.EditorFontName, u""); // it never read the settings file
 
-    for (int i = 0; i < 50 && !first.Visible(); ++i)
-        Pump();
-    EXPECT_TRUE(first.Visible());
+    EXPECT_TRUE(test_support::WaitFor([&] { return first.Visible(); }));
     EXPECT_TRUE(Inside(first).IsActive());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);

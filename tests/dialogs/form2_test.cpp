@@ -5,6 +5,7 @@
 #include "frame/skin_frame.h"
 #include "platform/forms/app.h"
 #include "platform/user/user.h"
+#include "support/when.h"
 
 #include <QApplication>
 #include <QDir>
@@ -368,17 +369,7 @@ TEST_F(Form2Window, TabAndEscapeDoNotGoIntoTheText) {
 
 // Runs action on the window once it is open and set up, from inside its modal loop.
 void WhenOpen(std::function<void(Form2 &)> action) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [action, poll] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *form = qobject_cast<Form2 *>(w);
-                form && form->isVisible() && !form->Timer1().Enabled()) {
-                action(*form);
-                return;
-            }
-        QTimer::singleShot(20, *poll);
-    };
-    QTimer::singleShot(0, *poll);
+    test_support::WhenShown<Form2>(std::move(action), [](Form2 &w) { return !w.Timer1().Enabled(); });
 }
 
 TEST_F(Form2Window, AskArgumentsReturnsTheConfirmedText) {

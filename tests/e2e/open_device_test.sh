@@ -14,7 +14,7 @@ printf '[设置]\r\n背景=sky.jpg\r\n' | iconv -f UTF-8 -t GBK >"$dir/皮肤/�
 
 e2e_start_app "$dir"
 app=$E2E_APP_PID
-w=$(e2e_wait_window "$app") || { e2e_check "the window appears" false; e2e_finish; exit 1; }
+w=$(e2e_wait_ready "$app") || { e2e_check "the window appears" false; e2e_finish; exit 1; }
 wait_for 10 test -s "$settings"
 eval "$(xdotool getwindowgeometry --shell "$w")"
 width=$WIDTH
@@ -32,6 +32,8 @@ pad_copied_is() {
   wait_for 3 clipboard_is "$1"
 }
 
+# The pad drops keys while a result is read aloud: the readout is switched off first.
+e2e_voice_readout_off "$app" "$w" || { e2e_check "the voice readout is switched off" false; e2e_finish; exit 1; }
 xdotool mousemove --window "$w" 100 56 click 1
 wait_for 5 focus_is_main
 xdotool type --delay 40 "1+1"
@@ -57,9 +59,8 @@ xdotool mousemove --window "$w" 100 120 click 1
 e2e_check "the pad is as it was" pad_copied_is "1＋1=2"
 
 xdotool mousemove --window "$w" $((width - 25)) 10 click 1
-e2e_check "the close button ends the program" e2e_wait_exit "$app" 10
-wait "$app"
-status=$?
-e2e_check "the program ended normally (status $status)" test "$status" -eq 0
+if e2e_wait_exit "$app" 10; then wait "$app"; status=$?; else status="still running"; fi
+e2e_check "the close button ends the program" test "$status" != "still running"
+e2e_check "the program ended normally (status $status)" test "$status" = 0
 e2e_check "the settings file holds the pad" grep -aqF "$(printf '1＋1=2' | iconv -f UTF-8 -t GBK)" "$settings"
 e2e_finish

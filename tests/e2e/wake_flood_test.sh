@@ -21,7 +21,7 @@ width=$WIDTH
 clipboard_is() { [ "$(e2e_clipboard)" = "$1" ]; }
 
 xdotool mousemove --window "$w" 100 56 click 1
-wait_for 5 test "$(xdotool getwindowfocus)" = "$w"
+e2e_wait_focus "$w"
 xdotool type --delay 40 "1+1"
 xdotool key Return
 e2e_check "before the flood 1+1 evaluates" wait_for 10 clipboard_is "2"
@@ -40,6 +40,19 @@ perl -MIO::Socket::UNIX -e '
     close $c;
   }' "$socket"
 e2e_check "the flood was delivered" test $? -eq 0
+# The program has read the whole flood once it has closed every connection of it: only its
+# listening socket is left under the name it was made with. (Each wake-up clicks the window's
+# caption with the real pointer, which a click of the test's own would meet.)
+listener_name() {
+  local inode
+  for inode in $(ls -l "/proc/$app/fd" 2>/dev/null | sed -n 's/.*socket:\[\([0-9]*\)\].*/\1/p'); do
+    awk -v i="$inode" '$7 == i && $4 == "00010000" && $8 != "" { print $8 }' /proc/net/unix
+  done | head -1
+}
+listener=$(listener_name)
+e2e_check "the program's listening socket is found" test -n "$listener"
+flood_read() { [ "$(awk -v p="$listener" '$8 == p' /proc/net/unix | wc -l)" -le 1 ]; }
+e2e_check "the program reads the whole flood" wait_for 60 flood_read
 e2e_check "the calculator still runs after the flood" kill -0 "$app"
 
 # It still answers: typing evaluates.
@@ -51,10 +64,9 @@ e2e_check "and the calculator still runs" kill -0 "$app"
 
 # Closing keeps the pad.
 xdotool mousemove --window "$w" $((width - 25)) 10 click 1
-e2e_check "the close button ends the program" e2e_wait_exit "$app" 10
-wait "$app"
-status=$?
-e2e_check "the program ended normally (status $status)" test "$status" -eq 0
+if e2e_wait_exit "$app" 10; then wait "$app"; status=$?; else status="still running"; fi
+e2e_check "the close button ends the program" test "$status" != "still running"
+e2e_check "the program ended normally (status $status)" test "$status" = 0
 holds() { grep -aqF "$(printf '%s' "$1" | iconv -f UTF-8 -t GBK)" "$settings"; }
 e2e_check "the settings file holds the line before the flood" holds "1＋1=2"
 e2e_check "and the line after it" holds "6×7=42"

@@ -4,6 +4,7 @@
 #include "password/password_dialog.h"
 #include "platform/user/message_box.h"
 #include "support/wait.h"
+#include "support/when.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -28,21 +29,16 @@ using 加密算法::MD5Hex;
 // 20 seconds later is cancelled so that a failing test ends.
 void WhenOpen(密码输入框 &dialog, std::function<void()> action) {
     QPointer<密码输入框> guard(&dialog);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [guard, action, poll] {
-        if (!guard)
-            return;
-        if (guard->isVisible() && !guard->Timer1().Enabled()) {
-            action();
-            QTimer::singleShot(20000, [guard] {
-                if (guard && guard->isVisible() && guard->isEnabled())
-                    guard->Command2_Click();
-            });
-            return;
-        }
-        QTimer::singleShot(5, *poll);
-    };
-    QTimer::singleShot(0, *poll);
+    test_support::When([guard] { return !guard || (guard->isVisible() && !guard->Timer1().Enabled()); },
+                       [guard, action] {
+                           if (!guard)
+                               return;
+                           action();
+                           QTimer::singleShot(20000, guard, [guard] {
+                               if (guard && guard->isVisible() && guard->isEnabled())
+                                   guard->Command2_Click();
+                           });
+                       });
 }
 
 // Types a text into a box as keys would, then presses Enter in it.

@@ -5,6 +5,7 @@
 #include "platform/forms/timer.h"
 #include "runtime/codepage.h"
 #include "platform/user/user.h"
+#include "support/wait.h"
 
 #include "support/wait.h"
 
@@ -28,15 +29,8 @@ namespace gdi = platform::gdi;
 
 namespace {
 
-// Handles events for the given time.
-void Wait(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-}
+using test_support::PumpFor;
+using test_support::WaitFor;
 
 void SendMouse(QWidget *w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPointF at) {
     QMouseEvent e(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
@@ -382,16 +376,12 @@ TEST(TimerTest, TicksWhileEnabledAndStopsAtIntervalZero) {
     EXPECT_FALSE(timer.Running()) << "interval 0";
     timer.SetInterval(10);
     EXPECT_TRUE(timer.Running());
-    QElapsedTimer clock;
-    clock.start();
-    while (ticks < 3 && clock.elapsed() < 5000)
-        Wait(5);
-    EXPECT_GE(ticks, 3);
+    EXPECT_TRUE(WaitFor([&] { return ticks >= 3; }));
     timer.SetInterval(0);
     EXPECT_FALSE(timer.Running());
     EXPECT_TRUE(timer.Enabled());
     const int at = ticks;
-    Wait(40);
+    PumpFor(40); // four intervals without a tick
     EXPECT_EQ(ticks, at);
     timer.SetInterval(10);
     timer.SetEnabled(false);
@@ -417,10 +407,7 @@ TEST(TimerTest, EnablingAnEnabledTimerKeepsItsCount) {
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
     timer.SetEnabled(true);
     EXPECT_TRUE(timer.Running());
-    QElapsedTimer clock;
-    clock.start();
-    while (order.size() < 2 && clock.elapsed() < 5000)
-        Wait(5);
+    EXPECT_TRUE(WaitFor([&] { return order.size() >= 2; }));
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
 
     // Disabled, then enabled: the count starts again.
@@ -428,9 +415,7 @@ TEST(TimerTest, EnablingAnEnabledTimerKeepsItsCount) {
     timer.SetEnabled(false);
     timer.SetEnabled(true);
     reference.start(150);
-    clock.restart();
-    while (order.size() < 2 && clock.elapsed() < 5000)
-        Wait(5);
+    EXPECT_TRUE(WaitFor([&] { return order.size() >= 2; }));
     EXPECT_EQ(order, (std::vector<int>{2, 1}));
 }
 
@@ -442,14 +427,11 @@ TEST(TimerTest, ATickInsideTheHandlerIsDropped) {
         ++ticks;
         maxDepth = std::max(maxDepth, depth);
         if (ticks == 1)
-            Wait(50); // pumps messages while the timer keeps running
+            PumpFor(50); // pumps messages while the timer keeps running: no tick comes inside
         --depth;
     };
     timer.SetInterval(5);
-    QElapsedTimer clock;
-    clock.start();
-    while (ticks < 3 && clock.elapsed() < 5000)
-        Wait(5);
+    EXPECT_TRUE(WaitFor([&] { return ticks >= 3; }));
     EXPECT_EQ(maxDepth, 1);
 }
 

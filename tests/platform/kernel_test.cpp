@@ -163,12 +163,6 @@ TEST_F(IniFileTest, BackslashesInThePathSeparateFolders) {
     EXPECT_TRUE(QFile::exists(dir.path() + QString::fromUtf8("/皮肤/配置.INI")));
 }
 
-TEST_F(IniFileTest, DeletingAKeyKeepsTheOthers) {
-    writeBytes("[s]\r\na=1\r\nb=2\r\n");
-    ASSERT_NE(k::DeletePrivateProfileKeyA("S", "A", path()), 0);
-    EXPECT_EQ(readBytes(), "[s]\r\nb=2\r\n");
-}
-
 TEST(PathTest, NoCaseMatchingFindsExistingComponents) {
     QTemporaryDir dir;
     QDir(dir.path()).mkpath(QString::fromUtf8("声音"));

@@ -147,7 +147,6 @@ TEST(SoundOutput, TheBuiltInOutputReturnsForMissingFilesAndWithoutADevice) {
         PlaySoundFile(dir.filePath(QStringLiteral("missing.wav")).toStdString(), SND_SYNC | SND_NODEFAULT));
     PlaySoundFile(dir.filePath(QStringLiteral("a.wav")).toStdString(), SND_SYNC | SND_NODEFAULT);
     PlaySoundFile(dir.filePath(QStringLiteral("a.wav")).toStdString(), SND_ASYNC | SND_NODEFAULT);
-    StopSound();
 }
 
 TEST(WavReading, ReadsPcmAndRejectsOtherFiles) {

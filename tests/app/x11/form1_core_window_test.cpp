@@ -6,17 +6,17 @@
 
 #include "platform/forms/app.h"
 #include "platform/user/user.h"
+#include "support/wait.h"
+#include "support/x11_tools.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QWindow>
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 namespace {
@@ -24,13 +24,7 @@ namespace {
 namespace forms = platform::forms;
 namespace user = platform::user;
 
-bool WaitFor(const std::function<bool()> &done, int milliseconds = 3000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+using test_support::WaitFor;
 
 class Form1OnX11 : public ::testing::Test {
   protected:
@@ -85,12 +79,18 @@ TEST_F(Form1OnX11, TheAutomaticTranslucencyReachesTheWindow) {
     Inside(*form_).Outside().ForegroundIsOurs = [&ours] { return ours; };
     Inside(*form_).Controls().Timer2.SetEnabled(false);
     Inside(*form_).Controls().Timer2.Fire();
+    const QString halfOpaque = QString::number(qRound64(127 / 255.0 * 0xffffffffLL));
+    auto opacityOnTheServer = [this] { return test_support::XProperty(*form_, "_NET_WM_WINDOW_OPACITY"); };
     ours = false;
     Inside(*form_).Controls().Timer2.Fire();
     EXPECT_NEAR(form_->windowOpacity(), 127 / 255.0, 0.01);
+    EXPECT_TRUE(WaitFor([&] { return opacityOnTheServer().endsWith(halfOpaque); }))
+        << opacityOnTheServer().toStdString();
     ours = true;
     Inside(*form_).Controls().Timer2.Fire();
     EXPECT_NEAR(form_->windowOpacity(), 1.0, 0.01);
+    EXPECT_TRUE(WaitFor([&] { return !opacityOnTheServer().endsWith(halfOpaque); }))
+        << opacityOnTheServer().toStdString();
 }
 
 } // namespace

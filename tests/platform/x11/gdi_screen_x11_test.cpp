@@ -1,9 +1,10 @@
 // The screen DC on a real X server: a copy from it reads what the screen shows, and drawing on
 // it leaves the screen alone.
 #include "platform/gdi/gdi.h"
+#include "support/wait.h"
+#include "support/x11_tools.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -26,10 +27,11 @@ TEST(GdiScreenX11, CopyFromTheScreenReadsAShownWindow) {
     corner.setPalette(p);
     corner.setGeometry(0, 0, 20, 20);
     corner.show();
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 500)
-        QCoreApplication::processEvents();
+    // the window's green and the corner's red on the screen
+    ASSERT_TRUE(test_support::WaitFor([&w] {
+        return test_support::ScreenPixel(w.x() + 20, w.y() + 10) == (qRgb(12, 200, 34) & 0xffffffu) &&
+               test_support::ScreenPixel(1, 2) == (qRgb(200, 30, 90) & 0xffffffu);
+    }));
 
     HDC screen = CreateScreenDC();
     ASSERT_EQ(GetObjectType(screen), OBJ_DC);
