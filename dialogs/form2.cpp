@@ -255,7 +255,7 @@ std::u16string AskArguments(forms::Form *owner, std::u16string_view form2Tag,
     QPointer<Form2> window = new Form2(owner);
     window->SetTag(form2Tag);
     window->SetPicture1Tag(picture1Tag);
-    window->Show(true);
+    window->Show(true, owner);
     if (!window)
         return std::u16string(picture1Tag); // the owner went away meanwhile
     std::u16string result = window->Picture1Tag();

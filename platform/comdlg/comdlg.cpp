@@ -1,5 +1,6 @@
 #include "platform/comdlg/comdlg.h"
 
+#include "platform/user/message_box.h"
 #include "runtime/codepage.h"
 
 #include <QApplication>
@@ -7,7 +8,6 @@
 #include <QPointer>
 #include <QFileInfo>
 #include <QFontDialog>
-#include <QMessageBox>
 #include <QWidget>
 
 #include <algorithm>
@@ -93,6 +93,7 @@ bool RunQtFileDialog(const FileDialogRequest &request, FileDialogAnswer &answer)
     GiveBackTheActivation giveBack{Owner(request.owner)};
     QFileDialog dialog(Owner(request.owner));
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    user::SetWindowOwner(user::WindowHandle(&dialog), request.owner);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (request.save)
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -133,7 +134,8 @@ bool RunQtFileDialog(const FileDialogRequest &request, FileDialogAnswer &answer)
         if (std::all_of(answer.paths.begin(), answer.paths.end(), SpelledInAnsi))
             break;
         // The dialog stays, as it does for any other name it cannot take.
-        QMessageBox::warning(&dialog, dialog.windowTitle(), kUnspellableName);
+        user::MessageBoxW(user::WindowHandle(&dialog), U(kUnspellableName), U(dialog.windowTitle()),
+                          user::MB_OK | user::MB_ICONWARNING);
     }
     answer.filterIndex = static_cast<int>(names.indexOf(dialog.selectedNameFilter())) + 1;
     if (answer.filterIndex < 1)
@@ -224,9 +226,11 @@ bool RunQtFontDialog(const FontDialogRequest &request, FontDialogAnswer &answer)
         initial.setUnderline(request.underline);
         initial.setStrikeOut(request.strikeOut);
     }
-    GiveBackTheActivation giveBack{Owner(request.owner)};
+    // without an owner, the window it stands above (user::SetWindowOwner) gets the keyboard back
+    GiveBackTheActivation giveBack{request.owner ? Owner(request.owner) : QApplication::activeWindow()};
     QFontDialog dialog(initial, Owner(request.owner));
     dialog.setOption(QFontDialog::DontUseNativeDialog, true);
+    user::SetWindowOwner(user::WindowHandle(&dialog), request.owner);
     dialog.setWindowTitle(QStringLiteral("字体"));
     if (dialog.exec() != QDialog::Accepted)
         return false;

@@ -16,6 +16,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
@@ -643,11 +644,13 @@ void Form::setVisible(bool visible) {
     }
 }
 
-void Form::Show(bool modal) {
+void Form::Show(bool modal, Form *owner) {
     QPointer<Form> guard(this);
     LoadForm();
     if (!guard || !loaded_)
         return;
+    if (owner && owner != this)
+        user::SetWindowOwner(hWnd(), owner->hWnd());
     if (modal)
         setWindowModality(Qt::ApplicationModal);
     const bool wasVisible = isVisible();
@@ -756,6 +759,19 @@ bool Form::event(QEvent *event) {
             return true;
     }
     return Surface::event(event);
+}
+
+void Form::moveEvent(QMoveEvent *event) {
+    Surface::moveEvent(event);
+    user::NoteWindowMoved(hWnd(), {event->pos().x(), event->pos().y()},
+                          event->spontaneous() ? user::TRUE : user::FALSE);
+    std::vector<QPointer<UserControl>> controls;
+    for (QWidget *child : Controls())
+        if (auto *control = qobject_cast<UserControl *>(child))
+            controls.emplace_back(control);
+    for (const QPointer<UserControl> &control : controls)
+        if (control)
+            control->HostMoved();
 }
 
 // ---- PictureBox, UserControl ---------------------------------------------------------------

@@ -255,8 +255,10 @@ class Form : public Surface {
     void SetWindowState(int state);
 
     // Loads the form when it is not loaded yet (raising Load once), then shows it. Show of a
-    // modal form (modal true) runs until it is hidden or unloaded.
-    void Show(bool modal = false);
+    // modal form (modal true) runs until it is hidden or unloaded. With an owner form the form
+    // stands above its owner, topmost when the owner is, and takes the focus each time it is
+    // shown (user::SetWindowOwner).
+    void Show(bool modal = false, Form *owner = nullptr);
     void Hide() { hide(); }
     // Loads without showing (Load raised once).
     void LoadForm();
@@ -281,6 +283,8 @@ class Form : public Surface {
   protected:
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
+    // Tells the form's user controls that it moved (UserControl::HostMoved).
+    void moveEvent(QMoveEvent *event) override;
     // A change of the window state (minimised, maximised, normal) raises Resize, as the
     // framework did.
     void changeEvent(QEvent *event) override;
@@ -320,6 +324,9 @@ class UserControl : public Surface {
     PropertyChangeMarks &ChangedProperties() { return changes_; }
     // Always true here: controls run inside the program, never in a form designer.
     bool UserMode() const { return true; }
+    // Called after the form that holds the control has moved on the screen, whoever moved it
+    // (the program, a drag, the window manager). The base version does nothing.
+    virtual void HostMoved() {}
 
     // AccessKeys: the characters that, typed with Alt while the control's form is active, raise
     // AccessKeyPress with the character's code (a letter in lower case; an empty text: none).

@@ -173,6 +173,32 @@ MessageFilter &Filter() {
     return *filter;
 }
 
+// Where the pointer was at the last button press of the program, in screen pixels: the place a
+// caption drag starts from, as the system's move loop takes it from the press message, so that a
+// pointer that moved on before the loop began is not lost.
+class PressWatcher : public QObject {
+  public:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+            const auto *me = static_cast<const QMouseEvent *>(event);
+            lastPress = me->globalPosition().toPoint();
+            known = true;
+        }
+        return false;
+    }
+    QPoint lastPress;
+    bool known = false;
+};
+
+PressWatcher &Presses() {
+    static PressWatcher *watcher = [] {
+        auto *w = new PressWatcher; // lives as long as the program
+        qApp->installEventFilter(w);
+        return w;
+    }();
+    return *watcher;
+}
+
 // Queued messages.
 const QEvent::Type kPostedMessageEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 struct PostedMessage : QEvent {
@@ -275,6 +301,23 @@ void SetFlag(QWidget *w, Qt::WindowType flag, bool on) {
         w->show();
 }
 
+// Raises a top-level window and then the windows it owns, so that they stay above it (a window
+// manager keeps them so; without one nothing else would).
+void RaiseTopLevel(QWidget *top, int depth = 0) {
+    top->raise();
+    if (depth > 8 || !top->windowHandle())
+        return;
+    for (QWidget *other : QApplication::topLevelWidgets()) {
+        if (other == top || !other->isVisible())
+            continue;
+        const bool owned =
+            (other->windowHandle() && other->windowHandle()->transientParent() == top->windowHandle()) ||
+            (other->parentWidget() && other->parentWidget()->window() == top);
+        if (owned)
+            RaiseTopLevel(other, depth + 1);
+    }
+}
+
 // The moving loop of a caption drag: the window follows the pointer until the button is up.
 void MoveLoop(QWidget *top) {
     if (QGuiApplication::mouseButtons() == Qt::NoButton)
@@ -286,8 +329,11 @@ void MoveLoop(QWidget *top) {
             w->startSystemMove();
         return;
     }
-    const QPoint startCursor = QCursor::pos();
+    // The drag starts where the button went down; a pointer that moved on meanwhile moves the
+    // window at once.
+    const QPoint startCursor = Presses().known ? Presses().lastPress : QCursor::pos();
     const QPoint startPos = top->pos();
+    top->move(startPos + (QCursor::pos() - startCursor));
     QEventLoop loop;
     struct DragFilter : QObject {
         QWidget *top;
@@ -345,6 +391,7 @@ HWND WindowHandle(QWidget *widget) {
         if (Find(h))
             return h;
     }
+    Presses(); // watched from the first window on
     const std::int32_t id = g_nextHandle++;
     WindowRecord rec;
     rec.widget = widget;
@@ -556,7 +603,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
         else if (insertAfter == HWND_BOTTOM && w)
             w->lower();
         else if (w)
-            w->raise();
+            w->isWindow() ? RaiseTopLevel(w) : w->raise();
     }
     if (!w)
         return FALSE;
@@ -569,7 +616,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
     if (flags & SWP_HIDEWINDOW)
         w->hide();
     if (!(flags & SWP_NOACTIVATE) && w->isVisible() && w->isWindow()) {
-        w->raise();
+        RaiseTopLevel(w);
         w->activateWindow();
     }
     return TRUE;
@@ -698,7 +745,7 @@ BOOL SetForegroundWindow(HWND window) {
     if (!w)
         return FALSE;
     w = w->window();
-    w->raise();
+    RaiseTopLevel(w);
     w->activateWindow();
     return TRUE;
 }
@@ -765,8 +812,79 @@ BOOL WakeWindow(HWND window) {
         w->showNormal();
     else
         w->show();
-    w->raise();
+    RaiseTopLevel(w);
     w->activateWindow();
+    return TRUE;
+}
+
+namespace {
+
+// Raises and activates an owned window each time it is shown, and once more when it is on the
+// screen (the window system may take a request to focus a window only once it is mapped). A
+// child of the window, so it goes with it.
+class RaiseWhenShown : public QObject {
+  public:
+    explicit RaiseWhenShown(QWidget *window) : QObject(window), window_(window) {
+        setObjectName(QStringLiteral("vexilo_raise_when_shown"));
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == window_ && event->type() == QEvent::Show) {
+            if (QWindow *handle = window_->windowHandle(); handle && handle != watching_) {
+                handle->installEventFilter(this);
+                watching_ = handle;
+            }
+            Bring();
+            exposePending_ = true;
+        } else if (watched == watching_ && event->type() == QEvent::Expose && exposePending_ &&
+                   watching_->isExposed()) {
+            exposePending_ = false;
+            if (QApplication::activeWindow() != window_)
+                QTimer::singleShot(0, this, [this] { Bring(); });
+        }
+        return false;
+    }
+
+  private:
+    void Bring() {
+        if (!window_->isVisible())
+            return;
+        RaiseTopLevel(window_);
+        window_->activateWindow();
+    }
+    QWidget *window_;
+    QPointer<QWindow> watching_;
+    bool exposePending_ = false;
+};
+
+} // namespace
+
+BOOL SetWindowOwner(HWND window, HWND owner) {
+    QWidget *w = WidgetOf(window);
+    if (!w || !w->isWindow())
+        return FALSE;
+    QWidget *above = nullptr;
+    if (QWidget *o = WidgetOf(owner))
+        above = o->window();
+    else if (!owner)
+        above = QApplication::activeWindow();
+    if (above == w)
+        above = nullptr;
+    if (above && IsTopmost(WindowHandle(above)))
+        SetFlag(w, Qt::WindowStaysOnTopHint, true);
+    // A window of the plain kind becomes a dialog, the kind that the window system keeps over the
+    // window it belongs to (and that has no task-bar entry of its own, as owned windows have not).
+    if (above && owner && w->windowType() == Qt::Window && !w->isVisible())
+        w->setWindowFlags((w->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+    if (above && owner && w->parentWidget() != above) {
+        // belongs to the owner without becoming its child object: the window system's owner only
+        w->winId();
+        above->winId();
+        if (w->windowHandle() && above->windowHandle())
+            w->windowHandle()->setTransientParent(above->windowHandle());
+    }
+    if (!w->findChild<RaiseWhenShown *>(QString(), Qt::FindDirectChildrenOnly))
+        new RaiseWhenShown(w);
     return TRUE;
 }
 
@@ -889,7 +1007,7 @@ std::unique_ptr<QMouseEvent> OwnMouseEvent(HWND window, UINT message, POINT scre
     }
     if (type == QEvent::MouseButtonPress) {
         QWidget *top = target->window();
-        top->raise();
+        RaiseTopLevel(top);
         top->activateWindow();
         if (!target)
             return nullptr;

@@ -279,6 +279,33 @@ HWND FindChildWindowW(HWND parent, std::u16string_view caption);
 // Brings a window of this program back to the user: shows it (normal state when minimised),
 // raises and activates it. The running instance uses it when a second start signals it.
 BOOL WakeWindow(HWND window);
+// Makes a top-level window stand above another window of the program, its owner, as an owned
+// window does: the window system is told that it belongs to the owner's top-level window (a
+// window manager keeps it above that one), it is topmost when that window is, and each time it
+// is shown it is raised and takes the focus. Every dialog, message box and form that the program
+// opens over one of its windows is made so (the common dialogs, MessageBoxW and Form::Show with
+// an owner do it themselves). A null owner stands for the program's active window, above which
+// the window then only stands (topmost when it is) without belonging to it. Call it before the
+// window is shown. FALSE for a bad window handle.
+BOOL SetWindowOwner(HWND window, HWND owner);
+
+// ---- the window system's view of a top-level window ---------------------------------------
+
+// Whether the window is on the screen now (mapped and viewable, the window manager's frame
+// included), as the X server says; without X11, whether Qt has it exposed.
+BOOL IsWindowOnScreen(HWND window);
+// Whether a window manager holds the top-level window in a frame of its own (on X11: the window's
+// parent is not the root window). Such a frame shows on the screen even before the window has
+// painted anything. FALSE without X11.
+BOOL IsWindowFramed(HWND window);
+// The forms tell here each move of a top-level window: by the program (byWindowSystem FALSE:
+// the place it asked for) or the window system's answer. A window that the program put partly
+// beyond the left or right edge of the screen stays there, as on the system the calculator was
+// made for: a window manager that moves it back onto the screen (by far most keep a tenth of a
+// window or more on it) is asked again with one pixel of that edge of the screen reserved for
+// the window over its height (an EWMH strut, as an edge panel has), given back when the program
+// next moves the window within the edges.
+void NoteWindowMoved(HWND window, POINT to, BOOL byWindowSystem);
 
 // ---- layered windows -----------------------------------------------------------------------
 

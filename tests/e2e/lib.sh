@@ -212,3 +212,81 @@ e2e_finish() {
   echo "$E2E_PASSES passed, $E2E_FAILS failed"
   [ "$E2E_FAILS" -eq 0 ]
 }
+
+# Starts the openbox window manager on the test's X server and waits until it takes on windows
+# (a probe window is shown and awaited in a frame of the manager's). A manager still starting may
+# leave a request it has already read unhandled until more comes from the X server, so the root
+# window gets a property change now and then meanwhile. Fails when openbox is missing or does
+# not come up.
+e2e_start_openbox() {
+  command -v openbox >/dev/null || return 1
+  openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
+  E2E_PIDS+=($!)
+  _e2e_wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+  wait_for 10 _e2e_wm_running || return 1
+  xev -name vexilo-probe -geometry 10x10+0+0 >/dev/null 2>&1 &
+  local probe=$! ok=0
+  _e2e_probe_framed() {
+    local p
+    xprop -root -format _VEXILO_POKE 32c -set _VEXILO_POKE "$RANDOM" 2>/dev/null
+    p=$(xdotool search --name '^vexilo-probe$' 2>/dev/null | head -1)
+    [ -n "$p" ] && [ "$(e2e_top_of "$p")" != "$(printf '0x%x' "$p")" ]
+  }
+  wait_for 10 _e2e_probe_framed || ok=1
+  kill "$probe" 2>/dev/null
+  wait "$probe" 2>/dev/null
+  xprop -root -remove _VEXILO_POKE 2>/dev/null
+  return $ok
+}
+
+# e2e_desktop_noise FILE: lays a picture of fine random grain over the whole desktop (the root
+# window's background) and keeps a screenshot of that desktop in FILE. A copy of any part of it
+# matches only the same part of the screen.
+e2e_desktop_noise() {
+  local size
+  size=$(xdpyinfo | sed -n 's/ *dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p')
+  convert -size "$size" xc: +noise Random -virtual-pixel tile -blur 0x2 -auto-level "$E2E_TMP/noise.png"
+  display -window root "$E2E_TMP/noise.png"
+  import -window root "$1" 2>/dev/null
+}
+
+# e2e_likeness SHOT REFERENCE X Y W H: compares the rectangle in the two pictures; echoes how
+# alike they are (normalised cross-correlation: 1 the same up to brightness and contrast, near 0
+# unrelated) and how far apart (root mean square difference, 0 the same, 1 the most).
+e2e_likeness() {
+  local g="$5x$6+$3+$4" a="$E2E_TMP/likeness-a.png" b="$E2E_TMP/likeness-b.png" ncc rmse
+  convert "$1" -crop "$g" +repage "$a" && convert "$2" -crop "$g" +repage "$b" || return 1
+  ncc=$(compare -metric NCC "$a" "$b" null: 2>&1)
+  rmse=$(compare -metric RMSE "$a" "$b" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p')
+  echo "$ncc $rmse"
+}
+
+# e2e_top_of WINDOW: the child of the root window that holds WINDOW (the window manager's frame
+# around it, or the window itself).
+e2e_top_of() {
+  local w=$1 root parent
+  root=$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
+  while :; do
+    parent=$(xwininfo -tree -id "$w" 2>/dev/null | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+    [ -n "$parent" ] && [ "$((parent))" -ne "$((root))" ] || break
+    w=$parent
+  done
+  printf '0x%x\n' "$((w))"
+}
+
+# e2e_stands_above UPPER LOWER: the X server stacks UPPER's top-level window above LOWER's
+# (xwininfo lists the root's children from the top of the stack down).
+e2e_stands_above() {
+  local upper lower
+  upper=$(e2e_top_of "$1"); lower=$(e2e_top_of "$2")
+  xwininfo -root -children | awk -v u="$upper" -v l="$lower" '
+    $1 ~ /^0x/ { n++; if ($1 == u) pu = n; if ($1 == l) pl = n }
+    END { exit !(pu && pl && pu < pl) }'
+}
+
+# e2e_has_focus WINDOW: the X server's input focus is in WINDOW's top-level window.
+e2e_has_focus() {
+  local focus
+  focus=$(xdotool getwindowfocus 2>/dev/null) || return 1
+  [ "$(e2e_top_of "$focus")" = "$(e2e_top_of "$1")" ]
+}

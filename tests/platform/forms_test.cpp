@@ -7,6 +7,8 @@
 #include "platform/user/user.h"
 #include "support/wait.h"
 
+#include "support/wait.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -361,6 +363,28 @@ TEST(FormTest, WindowStateAndControls) {
     EXPECT_EQ(form.WindowState(), 1);
     form.SetWindowState(0);
     EXPECT_EQ(form.WindowState(), 0);
+}
+
+TEST(FormTest, UserControlsHearThatTheirFormMoved) {
+    struct Watcher : f::UserControl {
+        using f::UserControl::UserControl;
+        int moves = 0;
+        void HostMoved() override { ++moves; }
+    };
+    f::Form form;
+    Watcher a(&form), b(&form);
+    f::PictureBox picture(&form);
+    form.Move(1500, 1500, 4500, 3000);
+    form.show();
+    ASSERT_TRUE(test_support::WaitFor([&] { return form.isVisible(); }));
+    const int before = a.moves;
+    form.Move(3000, 2250);
+    ASSERT_TRUE(test_support::WaitFor([&] { return a.moves > before; }));
+    EXPECT_EQ(b.moves, a.moves) << "every user control of the form";
+    const int moved = a.moves;
+    form.Move(3000, 2250, 6000, 3000); // a new size at the same place
+    test_support::PumpFor(100);
+    EXPECT_EQ(a.moves, moved);
 }
 
 TEST(TimerTest, TicksWhileEnabledAndStopsAtIntervalZero) {

@@ -69,6 +69,43 @@ TEST(DragWindowX11Test, BlocksUntilReleaseAndFollowsThePointer) {
     EXPECT_EQ(form.pos(), QPoint(260, 190));
 }
 
+// The pointer may move on between the press and the start of the drag (the press is handled
+// late on a busy program): the drag still starts from the press, so the window keeps the offset.
+TEST(DragWindowX11Test, StartsFromThePressWhenThePointerMovedOnBeforeTheDragBegan) {
+    platform::forms::Form form;
+    form.SetHasCaption(false);
+    form.setGeometry(200, 150, 300, 200);
+    bool dragReturned = false;
+    form.MouseDown = [&](std::int16_t &, std::int16_t &, float &, float &) {
+        // the pointer is already 40 pixels further right when the drag begins
+        u::SetCursorPos(290, 170);
+        WaitFor(
+            [] {
+                u::POINT p{};
+                u::GetCursorPos(p);
+                return p.x == 290 && p.y == 170;
+            },
+            2000);
+        wo::DragWindow(form.hWnd());
+        dragReturned = true;
+    };
+    form.Show();
+    (void)form.hWnd(); // a window of the program exists before the press, as the frame's host has
+    ASSERT_TRUE(WaitFor([&] { return Exposed(form); }));
+
+    test_support::Steps steps;
+    steps.Xdotool({"mousemove", "250", "170"})
+        .Xdotool({"mousedown", "1"})
+        .WaitUntil(ButtonDown, "the press taken")
+        .WaitUntil([&] { return form.pos() == QPoint(240, 150); }, "the window 40 pixels further right")
+        .Xdotool({"mousemove", "300", "180"})
+        .WaitUntil([&] { return form.pos() == QPoint(250, 160); }, "the window at 250,160")
+        .Xdotool({"mouseup", "1"});
+    ASSERT_TRUE(test_support::RunSteps(steps));
+    ASSERT_TRUE(WaitFor([&] { return dragReturned; }));
+    EXPECT_EQ(form.pos(), QPoint(250, 160)) << "the window keeps the offset of the press";
+}
+
 TEST(DragWindowX11Test, ReturnsAtOnceWithoutAPressedButton) {
     platform::forms::Form form;
     form.SetHasCaption(false);
