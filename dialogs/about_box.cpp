@@ -136,7 +136,7 @@ frmAbout &ShowAbout(forms::Form &owner) {
             box = open;
     if (!box)
         box = new frmAbout(&owner);
-    box->Show();
+    box->Show(false, &owner); // above its owner, with the focus
     return *box;
 }
 

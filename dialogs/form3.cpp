@@ -317,14 +317,15 @@ void ShowPanel(PanelHost &host, int page) {
         return;
     forms::Form &main = host.MainWindow();
     panel->Move(main.Left() + 2000, main.Top() + 2000);
+    // Owned by the main window: it stands above it (topmost as it is) and takes the focus.
     if (page == kSettingsPage) {
-        panel->Show();
+        panel->Show(false, &main);
         if (guard)
             panel->选(page);
     } else {
         panel->选(page);
         if (guard)
-            panel->Show();
+            panel->Show(false, &main);
     }
 }
 

@@ -117,7 +117,7 @@ std::u16string InputBX(std::u16string_view 内容, std::u16string_view 标题, s
     if (!说明.empty())
         dialog->Label1().SetCaption(说明);
     dialog->InputResult = dialog->Text1().Text();
-    dialog->Show(true);
+    dialog->Show(true, owner); // above its owner, with the focus
     if (!dialog)
         return std::u16string(); // the owner went away meanwhile
     std::u16string result = dialog->InputResult;

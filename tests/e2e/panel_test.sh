@@ -92,6 +92,7 @@ xdotool mousemove --window "$w" 258 37 click 1
 p=$(new_window "$app" "$w") || { e2e_check "the panel opens from the toolbar" false; e2e_finish; exit 1; }
 e2e_check "the panel opens from the toolbar" true
 e2e_check "the panel is captioned 输入" [ "$(xdotool getwindowname "$p")" = "输入" ]
+e2e_check "the panel stands above the topmost main window" wait_for 10 e2e_stands_above "$p" "$w"
 
 # 1, +, 2 and = on the keypad.
 e2e_set_clipboard "$E2E_MARK"
@@ -117,6 +118,7 @@ xdotool mousemove --window "$p" 93 206 click 1
 d=$(new_window "$app" "$w" "$p") || { e2e_check "新增 opens the input dialog" false; e2e_finish; exit 1; }
 e2e_check "新增 opens the input dialog" true
 e2e_check "the dialog takes the focus" e2e_wait_focus "$d"
+e2e_check "the dialog stands above the panel" wait_for 10 e2e_stands_above "$d" "$p"
 shot "$d" "input_dialog.png"
 xdotool type --delay 60 "Dbl"
 xdotool mousemove --window "$d" 97 190 click 1
@@ -136,12 +138,14 @@ calculate "Dbl(21)" "42"
 e2e_check "the new function works in the pad (Dbl(21) gave '$got')" [ "$got" = "42" ]
 calculate "1000*1000" "1,000,000"
 e2e_check "千分割 works at once after 保存 (got '$got')" [ "$got" = "1,000,000" ]
+e2e_check "the panel stays above the main window the pad is typed in" e2e_stands_above "$p" "$w"
 
 # The caption icon opens the about box; 确定 closes it.
 xdotool mousemove --window "$w" 10 10 click 1
 if a=$(new_window "$app" "$w" "$p"); then
   e2e_check "the caption icon opens the about box" true
   e2e_check "the about box is captioned 关于 Vexilo计算器" [ "$(xdotool getwindowname "$a")" = "关于 Vexilo计算器" ]
+  e2e_check "the about box stands above the main window" wait_for 10 e2e_stands_above "$a" "$w"
   shot "$a" "about_box.png"
   xdotool mousemove --window "$a" 40 184 click 1
   e2e_check "确定 closes the about box" e2e_wait_gone "$app" "$a"
@@ -149,10 +153,7 @@ else
   e2e_check "the caption icon opens the about box" false
 fi
 
-# The toolbar's 键盘 brings the open panel to the front again (the pad was clicked meanwhile);
-# its close button closes it; then the main window's ends the program.
-glide "$w" 258 37
-xdotool click 1
+# The panel's close button closes it; then the main window's ends the program.
 glide "$p" 189 10
 xdotool click 1
 e2e_check "the panel's close button closes it" e2e_wait_gone "$app" "$p"
@@ -170,6 +171,7 @@ e2e_check "the function is kept (Dbl(5) gave '$got')" [ "$got" = "10" ]
 xdotool key F12
 if p=$(new_window "$app" "$w"); then
   e2e_check "F12 opens the panel" true
+  e2e_check "the panel opened on the settings page stands above the main window" wait_for 10 e2e_stands_above "$p" "$w"
   shot "$p" "panel_settings_after_restart.png"
 else
   e2e_check "F12 opens the panel" false
