@@ -48,13 +48,28 @@ void Put(Target &t, int x, int y, QRgb v) {
     reinterpret_cast<QRgb *>(t.image->scanLine(y))[x] = v;
 }
 
+// Fills the rectangle within the surface and the clip region, a row at a time.
 void Fill(Target &t, QRect r, QRgb v) {
     if (!t.image)
         return;
     r = r.intersected(t.image->rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            Put(t, x, y, v);
+    if (r.isEmpty())
+        return;
+    uchar *bits = t.image->bits();
+    const qsizetype stride = t.image->bytesPerLine();
+    auto fill = [&](const QRect &a) {
+        for (int y = a.top(); y <= a.bottom(); ++y) {
+            QRgb *row = reinterpret_cast<QRgb *>(bits + y * stride);
+            std::fill(row + a.left(), row + a.right() + 1, v);
+        }
+    };
+    if (!t.dc->hasClip) {
+        fill(r);
+        return;
+    }
+    for (const QRect &c : t.dc->clip)
+        if (const QRect a = c & r; !a.isEmpty())
+            fill(a);
 }
 
 // Dash patterns of the cosmetic pens (on, off, on, off ...), in pixels.
@@ -177,6 +192,8 @@ BOOL Figure(HDC h, int left, int top, int right, int bottom, int cw, int ch, boo
     QRect box = Box(left, top, right, bottom);
     if (box.width() < 1 || box.height() < 1)
         return TRUE;
+    const int reach = std::max(1, t.pen.width);
+    AddBounds(*t.dc, box.adjusted(-reach, -reach, reach, reach));
     Painter painter(t);
     QPainter &p = painter.p;
     double rx = ellipse ? box.width() / 2.0 : std::min(cw, box.width()) / 2.0;
@@ -294,6 +311,7 @@ template <class Op> BOOL Copy(HDC dest, const Mapping &m, HDC src, bool needSour
     }
     if (!t.image || m.w == 0 || m.h == 0)
         return TRUE;
+    AddBounds(*t.dc, QRect(m.x, m.y, m.w, m.h));
     if (needSource && source.isNull())
         return TRUE;
     const int W = t.image->width(), H = t.image->height();
@@ -340,6 +358,8 @@ template <class RowOp> BOOL PlainRows(HDC dest, const Mapping &m, HDC src, RowOp
         return FALSE;
     QPoint origin;
     QImage source = ReadableImage(*s, QRect(m.sx, m.sy, m.w, m.h), origin);
+    if (t.image)
+        AddBounds(*t.dc, QRect(m.x, m.y, m.w, m.h));
     if (!t.image || source.isNull())
         return TRUE;
     if (Surface(*s) == t.image)
@@ -381,6 +401,8 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
     QRect box = Box(left, top, right, bottom);
     if (box.width() < 1 || box.height() < 1)
         return TRUE;
+    const int reach = t.pen.width > 1 && t.pen.style != PS_INSIDEFRAME ? t.pen.width : 0;
+    AddBounds(*t.dc, box.adjusted(-reach, -reach, reach, reach));
     if (t.pen.style == PS_NULL) {
         if (!t.brush.null)
             Fill(t, QRect(box.left(), box.top(), box.width() - 1, box.height() - 1), ToQRgb(t.brush.colour));
@@ -427,9 +449,11 @@ BOOL FillRect(HDC dc, const RECT &rect, HBRUSH brush) {
     Object *b = Find(brush, OBJ_BRUSH);
     if (!t.ok() || !b)
         return FALSE;
-    if (!b->brush.null && rect.right > rect.left && rect.bottom > rect.top)
-        Fill(t, QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top),
-             ToQRgb(b->brush.colour));
+    if (!b->brush.null && rect.right > rect.left && rect.bottom > rect.top) {
+        const QRect box(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+        AddBounds(*t.dc, box);
+        Fill(t, box, ToQRgb(b->brush.colour));
+    }
     return TRUE;
 }
 
@@ -442,6 +466,7 @@ BOOL FrameRect(HDC dc, const RECT &rect, HBRUSH brush) {
     if (b->brush.null || rect.right <= rect.left || rect.bottom <= rect.top)
         return TRUE;
     QRect box(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    AddBounds(*t.dc, box);
     QRegion band = QRegion(box).subtracted(QRegion(box.adjusted(1, 1, -1, -1)));
     for (const QRect &r : band)
         Fill(t, r, ToQRgb(b->brush.colour));
@@ -455,6 +480,7 @@ BOOL DrawFocusRect(HDC dc, const RECT &rect) {
         return FALSE;
     if (!t.image || rect.right <= rect.left || rect.bottom <= rect.top)
         return TRUE;
+    AddBounds(*t.dc, QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
     auto flip = [&](int x, int y) {
         if (x < 0 || y < 0 || x >= t.image->width() || y >= t.image->height() || !Visible(*t.dc, x, y))
             return;
@@ -500,6 +526,12 @@ BOOL LineTo(HDC dc, int x, int y) {
     t.dc->position = POINT{x, y};
     if (!t.image || t.pen.style == PS_NULL)
         return TRUE;
+    {
+        const int reach = std::max(1, t.pen.width);
+        AddBounds(*t.dc, QRect(QPoint(std::min(from.x, x), std::min(from.y, y)),
+                               QPoint(std::max(from.x, x), std::max(from.y, y)))
+                             .adjusted(-reach, -reach, reach, reach));
+    }
     if (Cosmetic(t.pen)) {
         CosmeticLine(t, from.x, from.y, x, y, t.pen);
     } else {
@@ -517,8 +549,10 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour) {
         return CLR_INVALID;
     if (t.dc->kind == Dc::Null)
         return colour & 0xFFFFFFu;
-    if (!t.image || x < 0 || y < 0 || x >= t.image->width() || y >= t.image->height() ||
-        !Visible(*t.dc, x, y))
+    if (!t.image || x < 0 || y < 0 || x >= t.image->width() || y >= t.image->height())
+        return CLR_INVALID;
+    AddBounds(*t.dc, QRect(x, y, 1, 1));
+    if (!Visible(*t.dc, x, y))
         return CLR_INVALID;
     Put(t, x, y, ToQRgb(colour));
     return colour & 0xFFFFFFu;
@@ -549,9 +583,11 @@ BOOL FillRgn(HDC dc, HRGN rgn, HBRUSH brush) {
     Object *b = Find(brush, OBJ_BRUSH);
     if (!t.ok() || !r || !b)
         return FALSE;
-    if (!b->brush.null)
+    if (!b->brush.null) {
+        AddBounds(*t.dc, r->region.boundingRect());
         for (const QRect &part : r->region)
             Fill(t, part, ToQRgb(b->brush.colour));
+    }
     return TRUE;
 }
 
