@@ -395,7 +395,7 @@ std::vector<std::pair<int, int>> PadPicture::Paint(const PadScene &scene) {
     gdi::RECT ignored;
     gdi::GetBoundsRect(dc, ignored, gdi::DCB_RESET); // its own drawing
     valid_ = true;
-    lastWhole_ = whole;
+    ++(whole ? wholePaints_ : partPaints_);
     scene_ = std::move(key);
     return dirty;
 }

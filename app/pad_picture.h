@@ -58,8 +58,10 @@ class PadPicture {
     std::vector<std::pair<int, int>> Paint(const PadScene &scene);
     // The next paint starts from scratch.
     void Forget() { valid_ = false; }
-    // Whether the last paint started from scratch (for tests and benchmarks).
-    bool LastPaintWasWhole() const { return lastWhole_; }
+    // How many paints started from scratch and how many repainted in part (for tests and
+    // benchmarks).
+    int WholePaints() const { return wholePaints_; }
+    int PartPaints() const { return partPaints_; }
 
   private:
     // The inputs of one line's drawing, besides those of the whole scene.
@@ -100,7 +102,7 @@ class PadPicture {
     void Blend(const PadScene &scene, int top, int bottom);
 
     bool valid_ = false;
-    bool lastWhole_ = false;
+    int wholePaints_ = 0, partPaints_ = 0;
     SceneKey scene_;
     std::vector<Row> rows_; // the visible lines, from the first one
     图形操作::MemoryDC blended_{};

@@ -237,7 +237,6 @@ class PadPixels : public Form1InputTest {
         gdi::DeleteDC(dc);
         return out;
     }
-    bool LastPaintWhole() { return Inside(*form).Picture().LastPaintWasWhole(); }
     void SetSkin(const std::u16string &choice) {
         form->窗口1().背景(choice);
         Pump();
@@ -253,13 +252,22 @@ class PadPixels : public Form1InputTest {
         Repaint repaint;
     };
     void Run(const std::vector<Step> &steps) {
+        // The skin shows through the pad where no text is: on the empty fourth line.
+        const int lh = Inside(*form).Editor().Geometry().LineHeight;
+        EXPECT_NE(gdi::GetPixel(Inside(*form).Controls().Picture1->hDC(), 300, 3 * lh + lh / 2), 0xFFFFFFu);
         EXPECT_EQ(Difference(), "") << "the first paint";
+        const app::PadPicture &picture = Inside(*form).Picture();
         for (const Step &step : steps) {
+            const int whole = picture.WholePaints(), part = picture.PartPaints();
             step.act();
             Pump();
             EXPECT_EQ(Difference(), "") << step.what;
-            if (step.repaint != Either)
-                EXPECT_EQ(LastPaintWhole(), step.repaint == Whole) << step.what;
+            if (step.repaint == Whole)
+                EXPECT_GT(picture.WholePaints(), whole) << step.what;
+            if (step.repaint == InPart) {
+                EXPECT_EQ(picture.WholePaints(), whole) << step.what;
+                EXPECT_GT(picture.PartPaints(), part) << step.what;
+            }
         }
     }
     void Redraw() { form->显示(); }
@@ -332,7 +340,7 @@ TEST_F(PadPixels, ScrollingTheWindowAndItsStateRepaintAsFromScratch) {
          Whole},
         {"typed while scrolled",
          [&] {
-             PlaceCursor(40, 8);
+             PlaceCursor(60, 8);
              Redraw();
              Type("9");
          },
@@ -340,7 +348,7 @@ TEST_F(PadPixels, ScrollingTheWindowAndItsStateRepaintAsFromScratch) {
         {"scrolled down a page", [&] { Inside(*form).Controls().VScroll1->SetValue(15); }, Whole},
         {"typed there",
          [&] {
-             PlaceCursor(3, 17);
+             PlaceCursor(60, 17);
              Redraw();
              Type("*");
          },
@@ -392,7 +400,13 @@ TEST_F(PadPixels, ScrollingTheWindowAndItsStateRepaintAsFromScratch) {
              Redraw();
          },
          Whole},
-        {"typed in the large font", [&] { Type("pi"); }, InPart},
+        {"typed in the large font",
+         [&] {
+             PlaceCursor(40, s.FirstLine + 2);
+             Redraw();
+             Type("pi");
+         },
+         InPart},
     });
 }
 
