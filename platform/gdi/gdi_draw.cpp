@@ -11,6 +11,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform::gdi {
 
 using namespace detail;
@@ -349,6 +353,40 @@ template <class Op> BOOL Copy(HDC dest, const Mapping &m, HDC src, bool needSour
     return TRUE;
 }
 
+// One row of a constant-alpha blend: each channel becomes (s * a + d * (255 - a) + 127) / 255,
+// worked out as (x + 1 + (x >> 8)) >> 8, which is x / 255 for every x below 65535 (x is at most
+// 255 * 255 + 127). Four pixels at a time where the processor has SSE2; the byte that is not a
+// colour comes out as 0xFF.
+void BlendRow(QRgb *to, const QRgb *from, int n, int alpha) {
+    const unsigned a = static_cast<unsigned>(alpha), b = 255u - a;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), sa = _mm_set1_epi16(static_cast<short>(a)),
+                  da = _mm_set1_epi16(static_cast<short>(b)), round = _mm_set1_epi16(127),
+                  one = _mm_set1_epi16(1), opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    auto half = [&](__m128i s, __m128i d) {
+        const __m128i x = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s, sa), _mm_mullo_epi16(d, da)), round);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(to + i));
+        const __m128i low = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+        const __m128i high = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i), _mm_or_si128(_mm_packus_epi16(low, high), opaque));
+    }
+#endif
+    auto mix = [a, b](unsigned s, unsigned d) {
+        const unsigned x = s * a + d * b + 127u;
+        return (x + 1u + (x >> 8)) >> 8;
+    };
+    for (; i < n; ++i) {
+        const QRgb s = from[i], d = to[i];
+        to[i] = qRgb(static_cast<int>(mix(qRed(s), qRed(d))), static_cast<int>(mix(qGreen(s), qGreen(d))),
+                     static_cast<int>(mix(qBlue(s), qBlue(d))));
+    }
+}
+
 // Copies of the same size, a row at a time, within both surfaces and the clip.
 template <class RowOp> BOOL PlainRows(HDC dest, const Mapping &m, HDC src, RowOp rowOp) {
     Lock lock(TableLock());
@@ -655,20 +693,10 @@ BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC src, int srcX
     const int a = blend.SourceConstantAlpha;
     Mapping m(x, y, width, height, srcX, srcY, srcWidth, srcHeight);
     if (m.w == m.sw && m.h == m.sh) {
-        // Each channel's two products, looked up instead of multiplied per pixel.
-        int fromSource[256], fromDest[256];
-        for (int v = 0; v < 256; ++v) {
-            fromSource[v] = v * a + 127;
-            fromDest[v] = v * (255 - a);
-        }
-        return PlainRows(dest, m, src, [&](QRgb *to, const QRgb *from, int n) {
-            for (int i = 0; i < n; ++i) {
-                const QRgb sv = from[i], dv = to[i];
-                to[i] = qRgb((fromSource[qRed(sv)] + fromDest[qRed(dv)]) / 255,
-                             (fromSource[qGreen(sv)] + fromDest[qGreen(dv)]) / 255,
-                             (fromSource[qBlue(sv)] + fromDest[qBlue(dv)]) / 255);
-            }
-        });
+        // Byte by byte over the row, so that the compiler can do many at once: x / 255 is
+        // (x + 1 + (x >> 8)) >> 8 for every x below 65535, and x is at most 255 * 255 + 127.
+        // The byte that is not a colour is set to 0xFF afterwards, as every other call leaves it.
+        return PlainRows(dest, m, src, [a](QRgb *to, const QRgb *from, int n) { BlendRow(to, from, n, a); });
     }
     return Copy(dest, m, src, true, [a](QRgb d, QRgb s, Target &, QRgb &out) {
         auto mix = [a](int sv, int dv) { return (sv * a + dv * (255 - a) + 127) / 255; };

@@ -256,6 +256,40 @@ TEST(GdiCopies, AlphaBlendIsExact) {
     }
 }
 
+// Every constant alpha over every pair of channel values (the destination's in steps of three)
+// gives (s * alpha + d * (255 - alpha) + 127) / 255, in copies of the same size and stretched ones.
+TEST(GdiCopies, AlphaBlendIsExactForEveryAlphaAndValue) {
+    Surface src(259, 86); // rows of 259: the last three pixels of a row go one by one
+    QImage *from = DcImageForWriting(src.dc);
+    for (int y = 0; y < 86; ++y)
+        for (int x = 0; x < 259; ++x)
+            from->setPixel(x, y, qRgb(x % 256, 255 - x % 256, (x * 7) % 256));
+    for (int alpha = 0; alpha < 256; ++alpha)
+        for (bool stretched : {false, true}) {
+            Surface dst(259, 86);
+            QImage *to = DcImageForWriting(dst.dc);
+            for (int y = 0; y < 86; ++y)
+                for (int x = 0; x < 259; ++x)
+                    to->setPixel(x, y, qRgb(3 * y, 255 - 3 * y, (y * 11) % 256));
+            BLENDFUNCTION bf;
+            bf.SourceConstantAlpha = static_cast<std::uint8_t>(alpha);
+            // Stretched: the source's rows twice as tall, then read back at every other row.
+            if (stretched)
+                ASSERT_EQ(AlphaBlend(dst.dc, 0, 0, 259, 86, src.dc, 0, 0, 259, 43, bf), TRUE);
+            else
+                ASSERT_EQ(AlphaBlend(dst.dc, 0, 0, 259, 86, src.dc, 0, 0, 259, 86, bf), TRUE);
+            auto mix = [alpha](int sv, int dv) { return (sv * alpha + dv * (255 - alpha) + 127) / 255; };
+            const QImage *out = DcImage(dst.dc);
+            for (int y = 0; y < 86; ++y)
+                for (int x = 0; x < 259; ++x) {
+                    const QRgb sv = from->pixel(x, stretched ? y / 2 : y);
+                    const QRgb want = qRgb(mix(qRed(sv), 3 * y), mix(qGreen(sv), 255 - 3 * y),
+                                           mix(qBlue(sv), (y * 11) % 256));
+                    ASSERT_EQ(out->pixel(x, y), want) << "alpha " << alpha << " at " << x << "," << y;
+                }
+        }
+}
+
 TEST(GdiCopies, AlphaBlendFailsForASourceBeyondItsSurface) {
     Surface src(4, 4, RGB(255, 0, 0)), dst(4, 4, RGB(0, 0, 255));
     BLENDFUNCTION bf;
