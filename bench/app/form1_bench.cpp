@@ -60,7 +60,8 @@ struct PadWindow {
     explicit PadWindow(std::u16string (*lineOf)(int)) {
         Application();
         QDir().mkpath(dir.path() + "/runtime");
-        QFile::setPermissions(dir.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(dir.path() + "/runtime",
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", (dir.path() + "/runtime").toUtf8());
         platform::forms::App::SetPathForTesting(dir.path().toStdU16String() + u"/");
         form = std::make_unique<app::Form1>(dir.path().toStdU16String() + u"/");

@@ -373,7 +373,8 @@ void BlendRow(QRgb *to, const QRgb *from, int n, int alpha) {
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(to + i));
         const __m128i low = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
         const __m128i high = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i), _mm_or_si128(_mm_packus_epi16(low, high), opaque));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i),
+                         _mm_or_si128(_mm_packus_epi16(low, high), opaque));
     }
 #endif
     auto mix = [a, b](unsigned s, unsigned d) {
