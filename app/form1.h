@@ -20,6 +20,7 @@
 #include "app/model/settings_record.h"
 #include "app/model/token_lists.h"
 #include "app/model/undo_ring.h"
+#include "app/pad_picture.h"
 #include "frame/skin_frame.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
@@ -51,6 +52,10 @@ class SingleInstance;
 // The editor model's view of the pad: Picture1's size and the widths of texts in its font.
 class PadMetrics : public EditorMetrics {
   public:
+    PadMetrics() = default;
+    ~PadMetrics() override;
+    PadMetrics(const PadMetrics &) = delete;
+    PadMetrics &operator=(const PadMetrics &) = delete;
     void SetSurface(platform::forms::PictureBox *surface) { surface_ = surface; }
     double ScaleWidth() const override;
     double ScaleHeight() const override;
@@ -58,7 +63,9 @@ class PadMetrics : public EditorMetrics {
     double TextHeight(std::u16string_view text) const override;
 
   private:
+    platform::gdi::HDC Measuring() const;
     platform::forms::PictureBox *surface_ = nullptr;
+    mutable platform::gdi::HDC measure_;
 };
 
 // Where Form_Resize puts the pad, the scroll bars and the stop button, in client pixels.
@@ -282,7 +289,6 @@ class Form1 : public platform::forms::Form, private ScrollBarObserver, private U
     bool ForegroundIsOursDefault() const;
     void ClickCaption();
     void WakeUp();
-    void StyleSegment(platform::gdi::HDC dc, const std::u16string &segment, int x, int y);
 
     // ---- what the window holds ----------------------------------------------------------------
     std::u16string programFolder_;
@@ -301,6 +307,9 @@ class Form1 : public platform::forms::Form, private ScrollBarObserver, private U
     TokenLists Tokens;
     // The scroll-event guard: the editor model's flag, shared with it.
     bool &SuppressScrollEvents = Editor.SuppressScrollEvents;
+
+    // What the pad's surface shows, so that 显示 repaints only what changed.
+    PadPicture picture_;
 
     std::shared_ptr<InputParts> input_;
     bool readingAloud_ = false;

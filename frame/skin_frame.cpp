@@ -524,7 +524,8 @@ void 窗口::显示提示栏() {
     DrawOutlinedText(dc, 8, FrameSnapshot_.Height - 18, 提示栏_, 0,
                      static_cast<std::int32_t>(gdi::RGB(200, 200, 200)), 9, kFace, false, false, false, false,
                      0);
-    host_->Refresh();
+    // Only the bar changed: the host shows it with whatever else the events being handled change.
+    host_->InvalidateArea(0, y, FrameSnapshot_.Width, 20);
 }
 
 // ---------------------------------------------------------------------------------------------

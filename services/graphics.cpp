@@ -124,10 +124,8 @@ void RestoreFont(HDC dc, const FontPair &fonts) {
     gdi::DeleteObject(fonts[1]);
 }
 
-void DrawTextAt(HDC dc, int x, int y, std::u16string_view text, std::int32_t textColour,
-                std::int32_t backColour, double size, std::u16string_view faceName, bool bold, bool italic,
-                bool underline, bool strikeout, int angle) {
-    FontPair fonts = SelectNewFont(dc, size, faceName, bold, italic, underline, strikeout, angle);
+void DrawTextInSelectedFont(HDC dc, int x, int y, std::u16string_view text, std::int32_t textColour,
+                            std::int32_t backColour) {
     const std::string ansi = runtime::ToAnsi(text);
     gdi::COLORREF previous = 0;
     if (textColour != -1)
@@ -140,6 +138,28 @@ void DrawTextAt(HDC dc, int x, int y, std::u16string_view text, std::int32_t tex
     gdi::TextOutA(dc, x, y, ansi);
     if (textColour != -1)
         gdi::SetTextColor(dc, previous);
+}
+
+void DrawOutlinedTextInSelectedFont(HDC dc, int x, int y, std::u16string_view text, std::int32_t textColour,
+                                    std::int32_t outlineColour) {
+    const std::string ansi = runtime::ToAnsi(text);
+    gdi::COLORREF previous = 0;
+    if (textColour != -1)
+        previous = gdi::SetTextColor(dc, Colour(textColour));
+    // The eight writes in the outline colour around the text and the text itself, in one call.
+    if (outlineColour != -1)
+        gdi::TextOutOutlinedA(dc, x, y, ansi, Colour(outlineColour));
+    else
+        gdi::TextOutA(dc, x, y, ansi);
+    if (textColour != -1)
+        gdi::SetTextColor(dc, previous);
+}
+
+void DrawTextAt(HDC dc, int x, int y, std::u16string_view text, std::int32_t textColour,
+                std::int32_t backColour, double size, std::u16string_view faceName, bool bold, bool italic,
+                bool underline, bool strikeout, int angle) {
+    FontPair fonts = SelectNewFont(dc, size, faceName, bold, italic, underline, strikeout, angle);
+    DrawTextInSelectedFont(dc, x, y, text, textColour, backColour);
     RestoreFont(dc, fonts);
 }
 
@@ -147,21 +167,7 @@ void DrawOutlinedText(HDC dc, int x, int y, std::u16string_view text, std::int32
                       std::int32_t outlineColour, double size, std::u16string_view faceName, bool bold,
                       bool italic, bool underline, bool strikeout, int angle) {
     FontPair fonts = SelectNewFont(dc, size, faceName, bold, italic, underline, strikeout, angle);
-    const std::string ansi = runtime::ToAnsi(text);
-    if (outlineColour != -1) {
-        gdi::COLORREF previous = gdi::SetTextColor(dc, Colour(outlineColour));
-        static constexpr int kAround[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
-                                              {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
-        for (const auto &d : kAround)
-            gdi::TextOutA(dc, x + d[0], y + d[1], ansi);
-        gdi::SetTextColor(dc, previous);
-    }
-    gdi::COLORREF previous = 0;
-    if (textColour != -1)
-        previous = gdi::SetTextColor(dc, Colour(textColour));
-    gdi::TextOutA(dc, x, y, ansi);
-    if (textColour != -1)
-        gdi::SetTextColor(dc, previous);
+    DrawOutlinedTextInSelectedFont(dc, x, y, text, textColour, outlineColour);
     RestoreFont(dc, fonts);
 }
 

@@ -60,6 +60,14 @@ void DrawOutlinedText(HDC dc, int x, int y, std::u16string_view text, std::int32
                       std::int32_t outlineColour, double size, std::u16string_view faceName, bool bold,
                       bool italic, bool underline, bool strikeout, int angle);
 
+// DrawTextAt and DrawOutlinedText in the font that the DC holds, for a caller that draws many
+// pieces in one font made once (SelectNewFont before, RestoreFont after): the same pixels as the
+// routines above when the DC holds the font that they would make.
+void DrawTextInSelectedFont(HDC dc, int x, int y, std::u16string_view text, std::int32_t textColour,
+                            std::int32_t backColour);
+void DrawOutlinedTextInSelectedFont(HDC dc, int x, int y, std::u16string_view text, std::int32_t textColour,
+                                    std::int32_t outlineColour);
+
 // Element 0: the font the DC held before; element 1: the new font.
 using FontPair = std::array<HFONT, 2>;
 // Makes a font (height -(20 * size / the screen's twips per pixel) rounded, weight 700 or 0, escapement

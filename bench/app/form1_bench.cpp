@@ -1,5 +1,7 @@
-// The main window's speed: a full repaint of a pad of 1000 long lines (headless), and the real
-// program from its start to its first painted window, with its peak resident memory.
+// The main window's speed: the pad's drawing from scratch and after a keystroke on a pad of 1000
+// long lines (headless), and the real program from its start to its first painted window, with
+// its peak resident memory. The same keystroke and start-up on a real X server, timed by what the
+// X server reports, are in bench/x11.
 #include "app/form1.h"
 #include "tests/app/form1_test_access.h"
 
@@ -11,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -49,31 +52,52 @@ std::u16string LongLine(int i) {
     return line + u"=98765.4321";
 }
 
-// A main window of 800 x 600 pixels on a pad whose 1000 lines are all filled by lineOf.
-void Repaint(benchmark::State &state, std::u16string (*lineOf)(int)) {
-    Application();
+// A main window of 800 x 600 pixels, shown, on a pad whose 1000 lines are all filled by lineOf,
+// with the cursor on line 5 and a selection over lines 8 and 9.
+struct PadWindow {
     QTemporaryDir dir;
-    QDir().mkpath(dir.path() + "/runtime");
-    QFile::setPermissions(dir.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", (dir.path() + "/runtime").toUtf8());
-    platform::forms::App::SetPathForTesting(dir.path().toStdU16String() + u"/");
-    auto form = std::make_unique<app::Form1>(dir.path().toStdU16String() + u"/");
-    form->Show();
-    Inside(*form).Controls().Timer2.SetEnabled(false);
-    form->Move(form->Left(), form->Top(), 800 * 15, 600 * 15);
-    QCoreApplication::processEvents();
-    for (int i = 1; i <= app::kPadLines; ++i)
-        form->Settings.Lines[i] = lineOf(i);
-    form->Settings.CursorLine = 5;
-    form->Settings.Select(3, 8, 40, 9);
-    Inside(*form).IsActive() = true;
-    form->显示();
-    for (auto _ : state)
+    std::unique_ptr<app::Form1> form;
+    explicit PadWindow(std::u16string (*lineOf)(int)) {
+        Application();
+        QDir().mkpath(dir.path() + "/runtime");
+        QFile::setPermissions(dir.path() + "/runtime",
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", (dir.path() + "/runtime").toUtf8());
+        platform::forms::App::SetPathForTesting(dir.path().toStdU16String() + u"/");
+        form = std::make_unique<app::Form1>(dir.path().toStdU16String() + u"/");
+        form->Show();
+        Inside(*form).Controls().Timer2.SetEnabled(false);
+        form->Move(form->Left(), form->Top(), 800 * 15, 600 * 15);
+        QCoreApplication::processEvents();
+        app::SettingsRecord &s = form->Settings;
+        for (int i = 1; i <= app::kPadLines; ++i)
+            s.Lines[i] = lineOf(i);
+        s.KeySound = u"没声";
+        s.CursorLine = 5;
+        s.CursorColumn = 20;
+        s.Select(3, 8, 40, 9);
+        Inside(*form).IsActive() = true;
         form->显示();
-    state.counters["visible_lines"] = Inside(*form).Editor().Geometry().VisibleLines;
-    state.counters["line_chars"] = static_cast<double>(form->Settings.Lines[1].size());
-    form.reset();
-    platform::forms::App::SetPathForTesting(u"");
+        QCoreApplication::processEvents();
+    }
+    ~PadWindow() {
+        form.reset();
+        platform::forms::App::SetPathForTesting(u"");
+    }
+    void Counters(benchmark::State &state) const {
+        state.counters["visible_lines"] = Inside(*form).Editor().Geometry().VisibleLines;
+        state.counters["line_chars"] = static_cast<double>(form->Settings.Lines[1].size());
+    }
+};
+
+// The pad drawn from scratch (as after a scroll, a resize or another skin).
+void Repaint(benchmark::State &state, std::u16string (*lineOf)(int)) {
+    PadWindow pad(lineOf);
+    for (auto _ : state) {
+        Inside(*pad.form).Picture().Forget();
+        pad.form->显示();
+    }
+    pad.Counters(state);
 }
 
 void BM_PadFullRepaint(benchmark::State &state) {
@@ -89,6 +113,50 @@ void BM_PadFullRepaintShortLines(benchmark::State &state) {
     Repaint(state, ShortLine);
 }
 BENCHMARK(BM_PadFullRepaintShortLines)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The drawing of a keystroke: one character more or less on the cursor's line, then 显示.
+void BM_PadKeystrokeDrawing(benchmark::State &state) {
+    PadWindow pad(LongLine);
+    app::SettingsRecord &s = pad.form->Settings;
+    s.ClearSelection();
+    pad.form->显示();
+    bool longer = true;
+    for (auto _ : state) {
+        std::u16string &line = s.Lines[s.CursorLine];
+        if (longer)
+            line.insert(static_cast<std::size_t>(s.CursorColumn - 1), 1, u'7');
+        else
+            line.erase(static_cast<std::size_t>(s.CursorColumn - 1), 1);
+        longer = !longer;
+        pad.form->显示();
+    }
+    pad.Counters(state);
+    state.counters["whole_paints"] = Inside(*pad.form).Picture().WholePaints();
+}
+BENCHMARK(BM_PadKeystrokeDrawing)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// A whole keystroke as the window gets it: the key's press and release ("1", then Backspace, in
+// turn) through the pad's key handlers (undo snapshot, typing, drawing, tips), and the window's
+// paint of what changed.
+void BM_PadKeystroke(benchmark::State &state) {
+    PadWindow pad(LongLine);
+    pad.form->Settings.ClearSelection();
+    pad.form->显示();
+    QWidget *target = Inside(*pad.form).Controls().Picture1;
+    bool digit = true;
+    for (auto _ : state) {
+        const Qt::Key key = digit ? Qt::Key_1 : Qt::Key_Backspace;
+        const QString text = digit ? QStringLiteral("1") : QStringLiteral("\b");
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(target, &release);
+        QCoreApplication::sendPostedEvents(); // the paint of what changed
+        digit = !digit;
+    }
+    pad.Counters(state);
+}
+BENCHMARK(BM_PadKeystroke)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 // The real program, started in a copy of the run folder, ending itself after its first paint.
 void BM_StartupToFirstPaint(benchmark::State &state) {

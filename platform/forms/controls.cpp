@@ -932,7 +932,9 @@ void ScrollBar::ValueMoved() {
 }
 
 void ScrollBar::ApplyRange() {
-    setInvertedAppearance(min_ > max_);
+    // Qt repaints the bar whenever the appearance is set, also to what it was.
+    if (invertedAppearance() != (min_ > max_))
+        setInvertedAppearance(min_ > max_);
     setRange(std::min(min_, max_), std::max(min_, max_));
 }
 

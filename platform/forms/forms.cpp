@@ -174,6 +174,11 @@ void Surface::Refresh() {
     repaint();
 }
 
+void Surface::InvalidateArea(int x, int y, int width, int height) {
+    if (width > 0 && height > 0)
+        update(QRect(x, y, width, height));
+}
+
 void Surface::SetBackColor(std::uint32_t oleColor) {
     backColor_ = oleColor;
     if (dc_)

@@ -95,6 +95,10 @@ class Surface : public QWidget, public user::DefaultMessageHandler {
     void Cls();
     // Shows the persistent surface now.
     void Refresh();
+    // Shows the rectangle (pixels) of the persistent surface once the events being handled are
+    // done, together with whatever else changed meanwhile: what Refresh shows there, for a caller
+    // that changed only that part.
+    void InvalidateArea(int x, int y, int width, int height);
     // BackColor as the framework's colour value (system colours 0x800000xx allowed); ForeColor is
     // the DC's text colour.
     std::uint32_t BackColor() const { return backColor_; }

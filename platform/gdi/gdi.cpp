@@ -158,6 +158,15 @@ bool Visible(const Dc &dc, int x, int y) {
     return !dc.hasClip || dc.clip.contains(QPoint(x, y));
 }
 
+void AddBounds(Dc &dc, const QRect &r) {
+    if (!dc.boundsOn)
+        return;
+    const QImage *image = Surface(dc);
+    if (!image)
+        return;
+    dc.bounds |= r.normalized() & image->rect();
+}
+
 } // namespace detail
 
 using namespace detail;
@@ -269,6 +278,8 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj) {
     }
     std::int32_t previous = *slot;
     *slot = o->id;
+    if (o->kind == OBJ_BITMAP && previous != o->id)
+        AddBounds(*d, QRect(0, 0, o->image.width(), o->image.height()));
     return HGDIOBJ(previous);
 }
 
@@ -320,6 +331,37 @@ int SelectClipRgn(HDC dc, HRGN rgn) {
     d->hasClip = true;
     d->clip = o->region;
     return o->region.isEmpty() ? NULLREGION : (o->region.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION);
+}
+
+unsigned SetBoundsRect(HDC dc, const RECT *rect, unsigned flags) {
+    Lock lock(TableLock());
+    Dc *d = Find(dc);
+    if (!d)
+        return 0;
+    const unsigned previous =
+        (d->bounds.isEmpty() ? DCB_RESET : DCB_SET) | (d->boundsOn ? DCB_ENABLE : DCB_DISABLE);
+    if (flags & DCB_RESET)
+        d->bounds = QRect();
+    if ((flags & DCB_ACCUMULATE) && rect && rect->right > rect->left && rect->bottom > rect->top)
+        d->bounds |= QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+    if (flags & DCB_ENABLE)
+        d->boundsOn = true;
+    if (flags & DCB_DISABLE)
+        d->boundsOn = false;
+    return previous;
+}
+
+unsigned GetBoundsRect(HDC dc, RECT &rect, unsigned flags) {
+    Lock lock(TableLock());
+    Dc *d = Find(dc);
+    if (!d)
+        return 0;
+    const QRect &b = d->bounds;
+    rect = b.isEmpty() ? RECT{} : RECT{b.left(), b.top(), b.right() + 1, b.bottom() + 1};
+    const unsigned state = (b.isEmpty() ? DCB_RESET : DCB_SET) | (d->boundsOn ? DCB_ENABLE : DCB_DISABLE);
+    if (flags & DCB_RESET)
+        d->bounds = QRect();
+    return state;
 }
 
 int GetClipBox(HDC dc, RECT &rect) {
@@ -409,7 +451,10 @@ const QImage *DcImage(HDC dc) {
 QImage *DcImageForWriting(HDC dc) {
     Lock lock(TableLock());
     Dc *d = Find(dc);
-    return d ? WritableSurface(*d) : nullptr;
+    QImage *image = d ? WritableSurface(*d) : nullptr;
+    if (image)
+        AddBounds(*d, image->rect());
+    return image;
 }
 
 const QImage *BitmapImage(HBITMAP bitmap) {
@@ -421,6 +466,10 @@ const QImage *BitmapImage(HBITMAP bitmap) {
 QImage *BitmapImageForWriting(HBITMAP bitmap) {
     Lock lock(TableLock());
     Object *o = Find(bitmap, OBJ_BITMAP);
+    if (o && !o->stock)
+        for (auto &[_, d] : T().dcs)
+            if (d->bitmap == o->id)
+                AddBounds(*d, o->image.rect());
     return o ? &o->image : nullptr;
 }
 
@@ -460,6 +509,7 @@ int SetDibRows24(HDC dc, int x, int y, int width, int height, std::string_view b
     QImage *image = WritableSurface(*d);
     if (!image)
         return 0;
+    AddBounds(*d, QRect(x, y, width, height));
     for (int r = 0; r < height; ++r) {
         for (int c = 0; c < width; ++c) {
             int px = x + c, py = y + r;

@@ -159,6 +159,26 @@ int SelectClipRgn(HDC dc, HRGN rgn);
 // COMPLEXREGION otherwise, RGN_ERROR for a bad DC. Nothing is read from the screen.
 int GetClipBox(HDC dc, RECT &rect);
 
+// Bounds: while a DC's bounds are on, every drawing call on it adds the rectangle that it may
+// have changed, before the clip region and within the DC's surface (a call clipped away entirely
+// adds it too, so a DC clipped to nothing measures what a drawing would cover). Selecting another
+// bitmap, writing the DC's pixels through DcImageForWriting or BitmapImageForWriting, or
+// SetDibRows24 adds the whole surface or the rows written. A rectangle may be larger than the
+// pixels that changed, never smaller.
+// SetBoundsRect: DCB_RESET empties the rectangle, DCB_ACCUMULATE adds `rect`, DCB_ENABLE and
+// DCB_DISABLE switch the accumulation. GetBoundsRect gives the rectangle (empty: all 0) and with
+// DCB_RESET empties it. Both return DCB_SET or DCB_RESET (rectangle not empty or empty) combined
+// with DCB_ENABLE or DCB_DISABLE, as it stood before the call; 0 for a bad DC.
+enum BoundsFlag : unsigned {
+    DCB_RESET = 0x1,
+    DCB_ACCUMULATE = 0x2,
+    DCB_SET = 0x3,
+    DCB_ENABLE = 0x4,
+    DCB_DISABLE = 0x8
+};
+unsigned SetBoundsRect(HDC dc, const RECT *rect, unsigned flags);
+unsigned GetBoundsRect(HDC dc, RECT &rect, unsigned flags);
+
 // Device capabilities: HORZRES, VERTRES (screen size, 1024 x 768 without a screen),
 // BITSPIXEL (32), LOGPIXELSX/LOGPIXELSY (96: 15 twips per pixel).
 enum DeviceCap : int { HORZRES = 8, VERTRES = 10, BITSPIXEL = 12, LOGPIXELSX = 88, LOGPIXELSY = 90 };
@@ -275,6 +295,11 @@ int GetBkMode(HDC dc);
 // ANSI (GBK) bytes, the W form UTF-16. Escapement rotates around (x, y).
 BOOL TextOutA(HDC dc, int x, int y, std::string_view ansi);
 BOOL TextOutW(HDC dc, int x, int y, std::u16string_view text);
+// Not a call of the platform: text with a one-pixel outline, in one call. The pixels are those of
+// TextOut of the text in the outline colour at the eight neighbours of (x, y) (from the top left,
+// row by row) and then TextOut at (x, y) in the DC's text colour; the text colour stays as it is.
+BOOL TextOutOutlinedA(HDC dc, int x, int y, std::string_view ansi, COLORREF outline);
+BOOL TextOutOutlinedW(HDC dc, int x, int y, std::u16string_view text, COLORREF outline);
 // The width and height that TextOut would cover (height: the font's cell height).
 BOOL GetTextExtentPoint32A(HDC dc, std::string_view ansi, SIZE &size);
 BOOL GetTextExtentPoint32W(HDC dc, std::u16string_view text, SIZE &size);

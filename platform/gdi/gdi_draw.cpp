@@ -11,6 +11,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform::gdi {
 
 using namespace detail;
@@ -48,13 +52,28 @@ void Put(Target &t, int x, int y, QRgb v) {
     reinterpret_cast<QRgb *>(t.image->scanLine(y))[x] = v;
 }
 
+// Fills the rectangle within the surface and the clip region, a row at a time.
 void Fill(Target &t, QRect r, QRgb v) {
     if (!t.image)
         return;
     r = r.intersected(t.image->rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-            Put(t, x, y, v);
+    if (r.isEmpty())
+        return;
+    uchar *bits = t.image->bits();
+    const qsizetype stride = t.image->bytesPerLine();
+    auto fill = [&](const QRect &a) {
+        for (int y = a.top(); y <= a.bottom(); ++y) {
+            QRgb *row = reinterpret_cast<QRgb *>(bits + y * stride);
+            std::fill(row + a.left(), row + a.right() + 1, v);
+        }
+    };
+    if (!t.dc->hasClip) {
+        fill(r);
+        return;
+    }
+    for (const QRect &c : t.dc->clip)
+        if (const QRect a = c & r; !a.isEmpty())
+            fill(a);
 }
 
 // Dash patterns of the cosmetic pens (on, off, on, off ...), in pixels.
@@ -177,6 +196,8 @@ BOOL Figure(HDC h, int left, int top, int right, int bottom, int cw, int ch, boo
     QRect box = Box(left, top, right, bottom);
     if (box.width() < 1 || box.height() < 1)
         return TRUE;
+    const int reach = std::max(1, t.pen.width);
+    AddBounds(*t.dc, box.adjusted(-reach, -reach, reach, reach));
     Painter painter(t);
     QPainter &p = painter.p;
     double rx = ellipse ? box.width() / 2.0 : std::min(cw, box.width()) / 2.0;
@@ -294,6 +315,7 @@ template <class Op> BOOL Copy(HDC dest, const Mapping &m, HDC src, bool needSour
     }
     if (!t.image || m.w == 0 || m.h == 0)
         return TRUE;
+    AddBounds(*t.dc, QRect(m.x, m.y, m.w, m.h));
     if (needSource && source.isNull())
         return TRUE;
     const int W = t.image->width(), H = t.image->height();
@@ -331,6 +353,41 @@ template <class Op> BOOL Copy(HDC dest, const Mapping &m, HDC src, bool needSour
     return TRUE;
 }
 
+// One row of a constant-alpha blend: each channel becomes (s * a + d * (255 - a) + 127) / 255,
+// worked out as (x + 1 + (x >> 8)) >> 8, which is x / 255 for every x below 65535 (x is at most
+// 255 * 255 + 127). Four pixels at a time where the processor has SSE2; the byte that is not a
+// colour comes out as 0xFF.
+void BlendRow(QRgb *to, const QRgb *from, int n, int alpha) {
+    const unsigned a = static_cast<unsigned>(alpha), b = 255u - a;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), sa = _mm_set1_epi16(static_cast<short>(a)),
+                  da = _mm_set1_epi16(static_cast<short>(b)), round = _mm_set1_epi16(127),
+                  one = _mm_set1_epi16(1), opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    auto half = [&](__m128i s, __m128i d) {
+        const __m128i x = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s, sa), _mm_mullo_epi16(d, da)), round);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(to + i));
+        const __m128i low = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+        const __m128i high = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + i),
+                         _mm_or_si128(_mm_packus_epi16(low, high), opaque));
+    }
+#endif
+    auto mix = [a, b](unsigned s, unsigned d) {
+        const unsigned x = s * a + d * b + 127u;
+        return (x + 1u + (x >> 8)) >> 8;
+    };
+    for (; i < n; ++i) {
+        const QRgb s = from[i], d = to[i];
+        to[i] = qRgb(static_cast<int>(mix(qRed(s), qRed(d))), static_cast<int>(mix(qGreen(s), qGreen(d))),
+                     static_cast<int>(mix(qBlue(s), qBlue(d))));
+    }
+}
+
 // Copies of the same size, a row at a time, within both surfaces and the clip.
 template <class RowOp> BOOL PlainRows(HDC dest, const Mapping &m, HDC src, RowOp rowOp) {
     Lock lock(TableLock());
@@ -340,6 +397,8 @@ template <class RowOp> BOOL PlainRows(HDC dest, const Mapping &m, HDC src, RowOp
         return FALSE;
     QPoint origin;
     QImage source = ReadableImage(*s, QRect(m.sx, m.sy, m.w, m.h), origin);
+    if (t.image)
+        AddBounds(*t.dc, QRect(m.x, m.y, m.w, m.h));
     if (!t.image || source.isNull())
         return TRUE;
     if (Surface(*s) == t.image)
@@ -381,6 +440,8 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
     QRect box = Box(left, top, right, bottom);
     if (box.width() < 1 || box.height() < 1)
         return TRUE;
+    const int reach = t.pen.width > 1 && t.pen.style != PS_INSIDEFRAME ? t.pen.width : 0;
+    AddBounds(*t.dc, box.adjusted(-reach, -reach, reach, reach));
     if (t.pen.style == PS_NULL) {
         if (!t.brush.null)
             Fill(t, QRect(box.left(), box.top(), box.width() - 1, box.height() - 1), ToQRgb(t.brush.colour));
@@ -427,9 +488,11 @@ BOOL FillRect(HDC dc, const RECT &rect, HBRUSH brush) {
     Object *b = Find(brush, OBJ_BRUSH);
     if (!t.ok() || !b)
         return FALSE;
-    if (!b->brush.null && rect.right > rect.left && rect.bottom > rect.top)
-        Fill(t, QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top),
-             ToQRgb(b->brush.colour));
+    if (!b->brush.null && rect.right > rect.left && rect.bottom > rect.top) {
+        const QRect box(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+        AddBounds(*t.dc, box);
+        Fill(t, box, ToQRgb(b->brush.colour));
+    }
     return TRUE;
 }
 
@@ -442,6 +505,7 @@ BOOL FrameRect(HDC dc, const RECT &rect, HBRUSH brush) {
     if (b->brush.null || rect.right <= rect.left || rect.bottom <= rect.top)
         return TRUE;
     QRect box(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    AddBounds(*t.dc, box);
     QRegion band = QRegion(box).subtracted(QRegion(box.adjusted(1, 1, -1, -1)));
     for (const QRect &r : band)
         Fill(t, r, ToQRgb(b->brush.colour));
@@ -455,6 +519,7 @@ BOOL DrawFocusRect(HDC dc, const RECT &rect) {
         return FALSE;
     if (!t.image || rect.right <= rect.left || rect.bottom <= rect.top)
         return TRUE;
+    AddBounds(*t.dc, QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
     auto flip = [&](int x, int y) {
         if (x < 0 || y < 0 || x >= t.image->width() || y >= t.image->height() || !Visible(*t.dc, x, y))
             return;
@@ -500,6 +565,12 @@ BOOL LineTo(HDC dc, int x, int y) {
     t.dc->position = POINT{x, y};
     if (!t.image || t.pen.style == PS_NULL)
         return TRUE;
+    {
+        const int reach = std::max(1, t.pen.width);
+        AddBounds(*t.dc, QRect(QPoint(std::min(from.x, x), std::min(from.y, y)),
+                               QPoint(std::max(from.x, x), std::max(from.y, y)))
+                             .adjusted(-reach, -reach, reach, reach));
+    }
     if (Cosmetic(t.pen)) {
         CosmeticLine(t, from.x, from.y, x, y, t.pen);
     } else {
@@ -517,8 +588,10 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour) {
         return CLR_INVALID;
     if (t.dc->kind == Dc::Null)
         return colour & 0xFFFFFFu;
-    if (!t.image || x < 0 || y < 0 || x >= t.image->width() || y >= t.image->height() ||
-        !Visible(*t.dc, x, y))
+    if (!t.image || x < 0 || y < 0 || x >= t.image->width() || y >= t.image->height())
+        return CLR_INVALID;
+    AddBounds(*t.dc, QRect(x, y, 1, 1));
+    if (!Visible(*t.dc, x, y))
         return CLR_INVALID;
     Put(t, x, y, ToQRgb(colour));
     return colour & 0xFFFFFFu;
@@ -549,9 +622,11 @@ BOOL FillRgn(HDC dc, HRGN rgn, HBRUSH brush) {
     Object *b = Find(brush, OBJ_BRUSH);
     if (!t.ok() || !r || !b)
         return FALSE;
-    if (!b->brush.null)
+    if (!b->brush.null) {
+        AddBounds(*t.dc, r->region.boundingRect());
         for (const QRect &part : r->region)
             Fill(t, part, ToQRgb(b->brush.colour));
+    }
     return TRUE;
 }
 
@@ -619,20 +694,10 @@ BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC src, int srcX
     const int a = blend.SourceConstantAlpha;
     Mapping m(x, y, width, height, srcX, srcY, srcWidth, srcHeight);
     if (m.w == m.sw && m.h == m.sh) {
-        // Each channel's two products, looked up instead of multiplied per pixel.
-        int fromSource[256], fromDest[256];
-        for (int v = 0; v < 256; ++v) {
-            fromSource[v] = v * a + 127;
-            fromDest[v] = v * (255 - a);
-        }
-        return PlainRows(dest, m, src, [&](QRgb *to, const QRgb *from, int n) {
-            for (int i = 0; i < n; ++i) {
-                const QRgb sv = from[i], dv = to[i];
-                to[i] = qRgb((fromSource[qRed(sv)] + fromDest[qRed(dv)]) / 255,
-                             (fromSource[qGreen(sv)] + fromDest[qGreen(dv)]) / 255,
-                             (fromSource[qBlue(sv)] + fromDest[qBlue(dv)]) / 255);
-            }
-        });
+        // Byte by byte over the row, so that the compiler can do many at once: x / 255 is
+        // (x + 1 + (x >> 8)) >> 8 for every x below 65535, and x is at most 255 * 255 + 127.
+        // The byte that is not a colour is set to 0xFF afterwards, as every other call leaves it.
+        return PlainRows(dest, m, src, [a](QRgb *to, const QRgb *from, int n) { BlendRow(to, from, n, a); });
     }
     return Copy(dest, m, src, true, [a](QRgb d, QRgb s, Target &, QRgb &out) {
         auto mix = [a](int sv, int dv) { return (sv * a + dv * (255 - a) + 127) / 255; };

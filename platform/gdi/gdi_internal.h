@@ -44,6 +44,9 @@ struct Dc {
     POINT position;
     bool hasClip = false;
     QRegion clip;
+    // SetBoundsRect: while on, every drawing call adds what it may have changed.
+    bool boundsOn = false;
+    QRect bounds;
 };
 
 using Lock = std::lock_guard<std::recursive_mutex>;
@@ -63,6 +66,9 @@ QImage *WritableSurface(Dc &dc);
 QImage ReadableImage(const Dc &dc, const QRect &needed, QPoint &origin);
 // Whether (x, y) passes the DC's clip region.
 bool Visible(const Dc &dc, int x, int y);
+// Adds a rectangle that a drawing call may have changed (DC coordinates, before the clip region)
+// to the DC's bounds when they are on, cut to its surface.
+void AddBounds(Dc &dc, const QRect &r);
 
 QRgb ToQRgb(COLORREF c);
 COLORREF FromQRgb(QRgb c);

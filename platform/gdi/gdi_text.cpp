@@ -8,9 +8,11 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QTransform>
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -64,7 +66,15 @@ struct ResolvedFont {
     struct Span {
         int dy, x0, x1; // row, first and one-past-last column
     };
-    std::unordered_map<QString, std::vector<Span>> stamps;
+    struct Glyphs {
+        std::vector<Span> ink;
+        QRect box; // around the ink, relative to the top left; empty when there is none
+        // The one-pixel ring around the ink (the pixels that text written at the eight
+        // neighbours covers and the text itself does not), made when first asked for.
+        bool ringMade = false;
+        std::vector<Span> ring;
+    };
+    std::unordered_map<QString, Glyphs> stamps;
     // Widths of texts already measured in this font.
     std::unordered_map<QString, int> widths;
     int width(const QString &s) {
@@ -267,7 +277,7 @@ namespace {
 
 // The pixels the glyphs of a text cover in the target's font, rendered once: the text is
 // written unantialiased, so each pixel is either the text colour or untouched.
-const std::vector<ResolvedFont::Span> &Stamp(const TextTarget &t, const QString &s) {
+ResolvedFont::Glyphs &Stamp(const TextTarget &t, const QString &s) {
     auto &stamps = const_cast<ResolvedFont *>(t.resolved)->stamps;
     auto it = stamps.find(s);
     if (it != stamps.end())
@@ -286,7 +296,7 @@ const std::vector<ResolvedFont::Span> &Stamp(const TextTarget &t, const QString 
         p.setPen(Qt::white);
         p.drawText(QPoint(margin, margin + m.ascent()), s);
     }
-    std::vector<ResolvedFont::Span> spans;
+    ResolvedFont::Glyphs glyphs;
     for (int y = 0; y < canvas.height(); ++y) {
         const auto *row = reinterpret_cast<const QRgb *>(canvas.constScanLine(y));
         for (int x = 0; x < canvas.width();) {
@@ -297,34 +307,126 @@ const std::vector<ResolvedFont::Span> &Stamp(const TextTarget &t, const QString 
             const int from = x;
             while (x < canvas.width() && qAlpha(row[x]) != 0)
                 ++x;
-            spans.push_back({y - margin, from - margin, x - margin});
+            glyphs.ink.push_back({y - margin, from - margin, x - margin});
+            glyphs.box |= QRect(from - margin, y - margin, x - from, 1);
         }
     }
-    return stamps.emplace(s, std::move(spans)).first->second;
+    return stamps.emplace(s, std::move(glyphs)).first->second;
 }
 
-// Writes plain text (no angle, underline, strike-out or clip region) straight into the pixels.
-void WritePlain(Dc &dc, QImage &image, const TextTarget &t, int x, int y, const QString &s) {
-    const int w = image.width(), h = image.height();
-    if (dc.bkMode == OPAQUE) {
-        const QRgb back = ToQRgb(dc.background);
-        const int x0 = std::max(0, x), x1 = std::min(w, x + t.width(s));
-        for (int row = std::max(0, y); row < std::min(h, y + t.metrics().height()); ++row) {
-            auto *line = reinterpret_cast<QRgb *>(image.scanLine(row));
-            std::fill(line + x0, line + std::max(x0, x1), back);
+// The ring of one pixel around the ink: the union of the ink moved to each of the eight
+// neighbouring positions, less the ink.
+const std::vector<ResolvedFont::Span> &Ring(ResolvedFont::Glyphs &g) {
+    if (g.ringMade)
+        return g.ring;
+    g.ringMade = true;
+    if (g.ink.empty())
+        return g.ring;
+    // A grid one pixel larger than the ink's box on every side.
+    const int left = g.box.left() - 1, top = g.box.top() - 1;
+    const int w = g.box.width() + 2, h = g.box.height() + 2;
+    std::vector<std::uint8_t> ink(static_cast<std::size_t>(w) * h), wide(ink.size());
+    for (const ResolvedFont::Span &span : g.ink)
+        for (int x = span.x0; x < span.x1; ++x)
+            ink[static_cast<std::size_t>(span.dy - top) * w + (x - left)] = 1;
+    // Widened by one pixel to each side, row by row, then taken from the row above and below.
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) {
+            const std::size_t i = static_cast<std::size_t>(r) * w + c;
+            wide[i] = ink[i] | (c > 0 ? ink[i - 1] : 0) | (c + 1 < w ? ink[i + 1] : 0);
+        }
+    for (int r = 0; r < h; ++r) {
+        for (int c = 0; c < w;) {
+            auto covered = [&](int cc) {
+                const std::size_t i = static_cast<std::size_t>(r) * w + cc;
+                const bool near = wide[i] || (r > 0 && wide[i - w]) || (r + 1 < h && wide[i + w]);
+                return near && !ink[i];
+            };
+            if (!covered(c)) {
+                ++c;
+                continue;
+            }
+            const int from = c;
+            while (c < w && covered(c))
+                ++c;
+            g.ring.push_back({r + top, from + left, c + left});
         }
     }
-    const QRgb ink = ToQRgb(dc.text);
-    for (const ResolvedFont::Span &span : Stamp(t, s)) {
+    return g.ring;
+}
+
+// The pixels that plain text may be written on: the surface within a clip region of at most one
+// rectangle (an empty region: none).
+QRect PlainArea(const Dc &dc, const QImage &image) {
+    return dc.hasClip ? dc.clip.boundingRect() & image.rect() : image.rect();
+}
+
+// Sets the pixels of the spans, placed at (x, y), within the area.
+void PutSpans(QImage &image, const QRect &area, int x, int y, const std::vector<ResolvedFont::Span> &spans,
+              QRgb ink) {
+    if (area.isEmpty())
+        return;
+    uchar *bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const int left = area.left(), right = area.right() + 1, top = area.top(), bottom = area.bottom() + 1;
+    for (const ResolvedFont::Span &span : spans) {
         const int row = y + span.dy;
-        if (row < 0 || row >= h)
+        if (row < top || row >= bottom)
             continue;
-        const int x0 = std::max(0, x + span.x0), x1 = std::min(w, x + span.x1);
+        const int x0 = std::max(left, x + span.x0), x1 = std::min(right, x + span.x1);
         if (x0 >= x1)
             continue;
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(row));
+        auto *line = reinterpret_cast<QRgb *>(bits + row * stride);
         std::fill(line + x0, line + x1, ink);
     }
+}
+
+// Writes plain text (no angle, underline or strike-out, a clip of at most one rectangle) straight
+// into the pixels; with an outline colour, first the ring around it in that colour.
+void WritePlain(Dc &dc, QImage &image, const TextTarget &t, int x, int y, const QString &s,
+                std::optional<QRgb> outline = std::nullopt) {
+    const QRect area = PlainArea(dc, image);
+    if (dc.bkMode == OPAQUE) {
+        const QRect box(x, y, t.width(s), t.metrics().height());
+        AddBounds(dc, box);
+        const QRect fill = box & area;
+        if (!fill.isEmpty()) {
+            uchar *bits = image.bits();
+            const qsizetype stride = image.bytesPerLine();
+            const QRgb back = ToQRgb(dc.background);
+            for (int row = fill.top(); row <= fill.bottom(); ++row) {
+                auto *line = reinterpret_cast<QRgb *>(bits + row * stride);
+                std::fill(line + fill.left(), line + fill.right() + 1, back);
+            }
+        }
+    }
+    ResolvedFont::Glyphs &g = Stamp(t, s);
+    if (g.box.isEmpty())
+        return;
+    if (outline) {
+        AddBounds(dc, g.box.translated(x, y).adjusted(-1, -1, 1, 1));
+        PutSpans(image, area, x, y, Ring(g), *outline);
+    } else {
+        AddBounds(dc, g.box.translated(x, y));
+    }
+    PutSpans(image, area, x, y, g.ink, ToQRgb(dc.text));
+}
+
+// What a text written through a painter may cover: its cell with room for overhangs on every
+// side, turned about (x, y) by the escapement.
+QRect PaintedBox(const TextTarget &t, int x, int y, const QString &s, int escapement) {
+    const int margin = t.metrics().height() + 2;
+    const QRect cell(-margin, -margin, t.width(s) + 2 * margin, t.metrics().height() + 2 * margin);
+    QTransform turn;
+    turn.translate(x, y);
+    if (escapement != 0)
+        turn.rotate(-escapement / 10.0);
+    return turn.mapRect(cell);
+}
+
+bool Plain(const Dc &dc, const QImage &image, const TextTarget &t, int escapement, int underlinedIndex) {
+    return escapement == 0 && underlinedIndex < 0 && (!dc.hasClip || dc.clip.rectCount() <= 1) &&
+           !t.font().underline() && !t.font().strikeOut() && image.format() == QImage::Format_RGB32;
 }
 
 // Writes one run of text at (x, y), top left; underlinedIndex marks one character for DrawText's
@@ -334,12 +436,11 @@ void Write(Dc &dc, const TextTarget &t, int x, int y, const QString &s, int esca
     QImage *image = WritableSurface(dc);
     if (!image || s.isEmpty())
         return;
-    const bool plain = escapement == 0 && underlinedIndex < 0 && !dc.hasClip && !t.font().underline() &&
-                       !t.font().strikeOut() && image->format() == QImage::Format_RGB32;
-    if (plain) {
+    if (Plain(dc, *image, t, escapement, underlinedIndex)) {
         WritePlain(dc, *image, t, x, y, s);
         return;
     }
+    AddBounds(dc, PaintedBox(t, x, y, s, escapement));
     QPainter p(image);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setRenderHint(QPainter::TextAntialiasing, false);
@@ -360,6 +461,26 @@ void Write(Dc &dc, const TextTarget &t, int x, int y, const QString &s, int esca
         int uy = m.ascent() + std::max(1, m.underlinePos());
         p.fillRect(QRect(from, uy, to - from, std::max(1, m.lineWidth())), QColor(ToQRgb(dc.text)));
     }
+}
+
+// Text with its outline: plain text in one pass over the pixels, anything else (an opaque
+// background, which each of the nine writes fills anew) as the nine writes.
+void WriteOutlined(Dc &dc, const TextTarget &t, int x, int y, const QString &s, COLORREF outline) {
+    QImage *image = WritableSurface(dc);
+    if (!image || s.isEmpty())
+        return;
+    if (dc.bkMode != OPAQUE && Plain(dc, *image, t, t.escapement, -1)) {
+        WritePlain(dc, *image, t, x, y, s, ToQRgb(outline));
+        return;
+    }
+    const COLORREF text = dc.text;
+    dc.text = outline & 0xFFFFFFu;
+    static constexpr int kAround[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
+                                          {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
+    for (const auto &d : kAround)
+        Write(dc, t, x + d[0], y + d[1], s, t.escapement);
+    dc.text = text;
+    Write(dc, t, x, y, s, t.escapement);
 }
 
 BOOL Extent(HDC dc, const QString &s, SIZE &size) {
@@ -390,6 +511,27 @@ BOOL TextOutA(HDC dc, int x, int y, std::string_view ansi) {
 
 BOOL TextOutW(HDC dc, int x, int y, std::u16string_view s) {
     return Out(dc, x, y, ToQString(s));
+}
+
+namespace {
+
+BOOL OutOutlined(HDC dc, int x, int y, const QString &s, COLORREF outline) {
+    Lock lock(TableLock());
+    TextTarget t;
+    if (!OpenText(dc, t))
+        return FALSE;
+    WriteOutlined(*t.dc, t, x, y, s, outline);
+    return TRUE;
+}
+
+} // namespace
+
+BOOL TextOutOutlinedA(HDC dc, int x, int y, std::string_view ansi, COLORREF outline) {
+    return OutOutlined(dc, x, y, ToQString(runtime::FromAnsi(ansi)), outline);
+}
+
+BOOL TextOutOutlinedW(HDC dc, int x, int y, std::u16string_view s, COLORREF outline) {
+    return OutOutlined(dc, x, y, ToQString(s), outline);
 }
 
 BOOL GetTextExtentPoint32A(HDC dc, std::string_view ansi, SIZE &size) {

@@ -20,6 +20,7 @@ struct Form1TestAccess {
     std::uint32_t &LastCaretToggle() const { return f.LastCaretToggle; }
     std::u16string &Timer3Tag() const { return f.Timer3Tag; }
     bool &SuppressScrollEvents() const { return f.SuppressScrollEvents; }
+    PadPicture &Picture() const { return f.picture_; }
 
     Form1 &f;
 };

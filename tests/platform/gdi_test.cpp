@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -251,6 +254,40 @@ TEST(GdiCopies, AlphaBlendIsExact) {
         ASSERT_EQ(AlphaBlend(dst.dc, 0, 0, 4, 4, src.dc, 0, 0, 4, 4, bf), TRUE);
         EXPECT_EQ(dst.at(2, 2), c.expected) << "alpha " << c.alpha;
     }
+}
+
+// Every constant alpha over every pair of channel values (the destination's in steps of three)
+// gives (s * alpha + d * (255 - alpha) + 127) / 255, in copies of the same size and stretched ones.
+TEST(GdiCopies, AlphaBlendIsExactForEveryAlphaAndValue) {
+    Surface src(259, 86); // rows of 259: the last three pixels of a row go one by one
+    QImage *from = DcImageForWriting(src.dc);
+    for (int y = 0; y < 86; ++y)
+        for (int x = 0; x < 259; ++x)
+            from->setPixel(x, y, qRgb(x % 256, 255 - x % 256, (x * 7) % 256));
+    for (int alpha = 0; alpha < 256; ++alpha)
+        for (bool stretched : {false, true}) {
+            Surface dst(259, 86);
+            QImage *to = DcImageForWriting(dst.dc);
+            for (int y = 0; y < 86; ++y)
+                for (int x = 0; x < 259; ++x)
+                    to->setPixel(x, y, qRgb(3 * y, 255 - 3 * y, (y * 11) % 256));
+            BLENDFUNCTION bf;
+            bf.SourceConstantAlpha = static_cast<std::uint8_t>(alpha);
+            // Stretched: the source's rows twice as tall, then read back at every other row.
+            if (stretched)
+                ASSERT_EQ(AlphaBlend(dst.dc, 0, 0, 259, 86, src.dc, 0, 0, 259, 43, bf), TRUE);
+            else
+                ASSERT_EQ(AlphaBlend(dst.dc, 0, 0, 259, 86, src.dc, 0, 0, 259, 86, bf), TRUE);
+            auto mix = [alpha](int sv, int dv) { return (sv * alpha + dv * (255 - alpha) + 127) / 255; };
+            const QImage *out = DcImage(dst.dc);
+            for (int y = 0; y < 86; ++y)
+                for (int x = 0; x < 259; ++x) {
+                    const QRgb sv = from->pixel(x, stretched ? y / 2 : y);
+                    const QRgb want = qRgb(mix(qRed(sv), 3 * y), mix(qGreen(sv), 255 - 3 * y),
+                                           mix(qBlue(sv), (y * 11) % 256));
+                    ASSERT_EQ(out->pixel(x, y), want) << "alpha " << alpha << " at " << x << "," << y;
+                }
+        }
 }
 
 TEST(GdiCopies, AlphaBlendFailsForASourceBeyondItsSurface) {
@@ -527,9 +564,9 @@ TEST(GdiPixels, DibRowsArePaddedBgr) {
     EXPECT_EQ(s.at(0, 1), RGB(3, 2, 1));
 }
 
-// Plain text is written straight into the pixels from a stamp of its glyphs; a clip region sends
-// the same text through the painter. Both must give the same pixels, in every font, at the edges
-// of the surface and over a background of their own.
+// Plain text is written straight into the pixels from a stamp of its glyphs; a clip region of
+// more than one rectangle sends the same text through the painter. Both must give the same pixels, in every
+// font, at the edges of the surface and over a background of their own.
 TEST(TextPixels, PlainTextMatchesThePaintersText) {
     struct Font {
         int height, weight;
@@ -563,10 +600,13 @@ TEST(TextPixels, PlainTextMatchesThePaintersText) {
                         std::strcpy(lf.lfFaceName, f.face);
                         HFONT font = CreateFontIndirectA(lf);
                         HFONT oldFont = SelectObject(dc, font);
-                        if (clipped) {
-                            HRGN all = CreateRectRgn(-100, -100, 200, 200);
+                        if (clipped) { // two rectangles that cover the whole surface
+                            HRGN all = CreateRectRgn(-100, -100, 200, 20);
+                            HRGN below = CreateRectRgn(-100, 20, 150, 200);
+                            CombineRgn(all, all, below, RGN_OR);
                             SelectClipRgn(dc, all);
                             DeleteObject(all);
+                            DeleteObject(below);
                         }
                         SetBkMode(dc, mode);
                         SetBkColor(dc, RGB(250, 240, 10));
@@ -585,4 +625,290 @@ TEST(TextPixels, PlainTextMatchesThePaintersText) {
             }
         }
     }
+}
+
+namespace {
+
+// A 90 x 36 surface in a font of its own, filled with grey, for comparing ways of writing text.
+struct TextSurface {
+    HDC dc;
+    HBITMAP bitmap, oldBitmap;
+    HFONT font, oldFont;
+    TextSurface(int height, int weight, bool italic, bool underline, int escapement, const char *face) {
+        dc = CreateCompatibleDC(HDC());
+        bitmap = CreateCompatibleBitmap(dc, 90, 36);
+        oldBitmap = SelectObject(dc, bitmap);
+        HBRUSH grey = CreateSolidBrush(RGB(200, 210, 220));
+        FillRect(dc, RECT{0, 0, 90, 36}, grey);
+        DeleteObject(grey);
+        LOGFONTA lf;
+        lf.lfHeight = height;
+        lf.lfWeight = weight;
+        lf.lfItalic = italic;
+        lf.lfUnderline = underline;
+        lf.lfEscapement = escapement;
+        std::strcpy(lf.lfFaceName, face);
+        font = CreateFontIndirectA(lf);
+        oldFont = SelectObject(dc, font);
+    }
+    ~TextSurface() {
+        SelectObject(dc, oldFont);
+        DeleteObject(font);
+        SelectObject(dc, oldBitmap);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+    }
+    void Clip(const std::vector<RECT> &parts) {
+        if (parts.empty())
+            return;
+        HRGN all = CreateRectRgn(0, 0, 0, 0);
+        for (const RECT &r : parts) {
+            HRGN part = CreateRectRgn(r.left, r.top, r.right, r.bottom);
+            CombineRgn(all, all, part, RGN_OR);
+            DeleteObject(part);
+        }
+        SelectClipRgn(dc, all);
+        DeleteObject(all);
+    }
+    QImage Pixels() const { return *DcImage(dc); }
+};
+
+// Where two images differ first, for the failure message ("" when they are equal).
+std::string FirstDifference(const QImage &a, const QImage &b) {
+    if (a.size() != b.size())
+        return "sizes differ";
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return "at " + std::to_string(x) + "," + std::to_string(y);
+    return "";
+}
+
+} // namespace
+
+// Outlined text in one call gives the pixels of the nine writes it stands for: eight in the
+// outline colour around the text, then the text in the DC's colour. In every font and mode, at the
+// edges, under clip regions of one and of several rectangles, turned and underlined (where the
+// painter writes it).
+TEST(TextPixels, OutlinedTextIsTheNineWritesItStandsFor) {
+    struct Font {
+        int height, weight;
+        bool italic, underline;
+        int escapement;
+        const char *face;
+    };
+    const Font fonts[] = {{-12, 400, false, false, 0, "\xCB\xCE\xCC\xE5"}, // 宋体
+                          {-19, 700, false, false, 0, "\xCB\xCE\xCC\xE5"},
+                          {-16, 400, true, false, 0, "Arial"},
+                          {-14, 700, false, true, 0, ""},
+                          {-14, 400, false, false, 900, ""}};
+    const std::u16string texts[] = {u"sin(30)+1.5E-07", u"计算器＝24", u"+", u"fjÅ|_"};
+    const POINT places[] = {{3, 4}, {-5, -6}, {70, 25}};
+    const std::vector<std::vector<RECT>> clips = {{}, {{10, 2, 60, 20}}, {{0, 0, 30, 36}, {40, 10, 90, 30}}};
+    constexpr COLORREF kOutline = RGB(255, 255, 254), kText = RGB(20, 90, 160);
+    static constexpr int kAround[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
+                                          {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
+    for (const Font &f : fonts)
+        for (const std::u16string &text : texts)
+            for (const POINT &at : places)
+                for (int mode : {TRANSPARENT, OPAQUE})
+                    for (std::size_t c = 0; c < clips.size(); ++c) {
+                        SCOPED_TRACE(std::to_string(f.height) + " " + f.face + " turned " +
+                                     std::to_string(f.escapement) + " mode " + std::to_string(mode) + " at " +
+                                     std::to_string(at.x) + " clip " + std::to_string(c));
+                        QImage results[2];
+                        for (int way = 0; way < 2; ++way) {
+                            TextSurface s(f.height, f.weight, f.italic, f.underline, f.escapement, f.face);
+                            s.Clip(clips[c]);
+                            SetBkMode(s.dc, mode);
+                            SetBkColor(s.dc, RGB(250, 240, 10));
+                            SetTextColor(s.dc, kText);
+                            if (way == 0) {
+                                SetTextColor(s.dc, kOutline);
+                                for (const auto &d : kAround)
+                                    TextOutW(s.dc, at.x + d[0], at.y + d[1], text);
+                                SetTextColor(s.dc, kText);
+                                TextOutW(s.dc, at.x, at.y, text);
+                            } else {
+                                ASSERT_EQ(TextOutOutlinedW(s.dc, at.x, at.y, text, kOutline), TRUE);
+                                EXPECT_EQ(GetTextColor(s.dc), kText);
+                            }
+                            results[way] = s.Pixels();
+                        }
+                        EXPECT_EQ(FirstDifference(results[0], results[1]), "");
+                    }
+    EXPECT_EQ(TextOutOutlinedA(HDC(), 0, 0, "x", 0), FALSE);
+}
+
+// Under a clip region of one rectangle, plain text is written without the painter: inside the
+// rectangle exactly as without the clip, outside it not at all.
+TEST(TextPixels, ARectangularClipCutsPlainTextExactly) {
+    const RECT box{12, 6, 50, 21};
+    for (const std::u16string &text : {std::u16string(u"12+sin30=12.5"), std::u16string(u"计算器")}) {
+        TextSurface whole(-19, 700, false, false, 0, "");
+        TextSurface cut(-19, 700, false, false, 0, "");
+        cut.Clip({box});
+        for (TextSurface *s : {&whole, &cut}) {
+            SetBkMode(s->dc, TRANSPARENT);
+            TextOutOutlinedW(s->dc, 4, 3, text, RGB(255, 255, 255));
+        }
+        const QImage w = whole.Pixels(), c = cut.Pixels(),
+                     background = TextSurface(-19, 700, false, false, 0, "").Pixels();
+        int inside = 0;
+        for (int y = 0; y < 36; ++y)
+            for (int x = 0; x < 90; ++x) {
+                const bool in = x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+                ASSERT_EQ(c.pixel(x, y), in ? w.pixel(x, y) : background.pixel(x, y)) << x << "," << y;
+                inside += in && w.pixel(x, y) != background.pixel(x, y);
+            }
+        EXPECT_GT(inside, 20);
+    }
+}
+
+// ---- bounds --------------------------------------------------------------------------------
+
+TEST(GdiBounds, TheStatesOfSetAndGet) {
+    Surface s(40, 30);
+    RECT r;
+    EXPECT_EQ(GetBoundsRect(s.dc, r, 0), DCB_RESET | DCB_DISABLE);
+    EXPECT_EQ(SetBoundsRect(s.dc, nullptr, DCB_ENABLE), DCB_RESET | DCB_DISABLE);
+    const RECT added{2, 3, 8, 9};
+    EXPECT_EQ(SetBoundsRect(s.dc, &added, DCB_ACCUMULATE), DCB_RESET | DCB_ENABLE);
+    EXPECT_EQ(GetBoundsRect(s.dc, r, DCB_RESET), DCB_SET | DCB_ENABLE);
+    EXPECT_EQ(r, added);
+    EXPECT_EQ(GetBoundsRect(s.dc, r, 0), DCB_RESET | DCB_ENABLE); // emptied by the reset
+    EXPECT_EQ(r, RECT{});
+    // Switched off, drawing adds nothing.
+    SetBoundsRect(s.dc, nullptr, DCB_DISABLE);
+    SetPixel(s.dc, 5, 5, 0);
+    EXPECT_EQ(GetBoundsRect(s.dc, r, 0), DCB_RESET | DCB_DISABLE);
+    EXPECT_EQ(SetBoundsRect(HDC(), nullptr, DCB_ENABLE), 0u);
+    EXPECT_EQ(GetBoundsRect(HDC(), r, 0), 0u);
+}
+
+// Every drawing call adds a rectangle that holds every pixel it changed, also where a clip region
+// keeps it from drawing anything.
+TEST(GdiBounds, EveryDrawingAddsWhatItChanged) {
+    HFONT font = MakeFont(-16);
+    struct Case {
+        const char *what;
+        std::function<void(HDC)> draw;
+    };
+    Surface source(20, 20, RGB(10, 200, 30));
+    const std::vector<Case> cases = {
+        {"Rectangle", [](HDC dc) { Rectangle(dc, 5, 6, 30, 20); }},
+        {"a wide pen's Rectangle",
+         [](HDC dc) {
+             HPEN pen = CreatePen(PS_SOLID, 5, RGB(0, 0, 200));
+             HPEN old = SelectObject(dc, pen);
+             Rectangle(dc, 10, 10, 30, 25);
+             SelectObject(dc, old);
+             DeleteObject(pen);
+         }},
+        {"Ellipse", [](HDC dc) { Ellipse(dc, 3, 4, 33, 24); }},
+        {"RoundRect", [](HDC dc) { RoundRect(dc, 3, 4, 33, 24, 8, 8); }},
+        {"FillRect",
+         [](HDC dc) {
+             HBRUSH b = CreateSolidBrush(RGB(1, 2, 3));
+             FillRect(dc, RECT{7, 8, 19, 27}, b);
+             DeleteObject(b);
+         }},
+        {"LineTo",
+         [](HDC dc) {
+             MoveToEx(dc, 2, 25, nullptr);
+             LineTo(dc, 37, 3);
+         }},
+        {"SetPixel", [](HDC dc) { SetPixel(dc, 17, 13, RGB(9, 9, 9)); }},
+        {"BitBlt", [&](HDC dc) { BitBlt(dc, 4, 5, 20, 20, source.dc, 0, 0, SRCCOPY); }},
+        {"StretchBlt", [&](HDC dc) { StretchBlt(dc, 1, 2, 35, 22, source.dc, 0, 0, 20, 20, SRCCOPY); }},
+        {"AlphaBlend",
+         [&](HDC dc) {
+             BLENDFUNCTION half;
+             half.SourceConstantAlpha = 128;
+             AlphaBlend(dc, 6, 7, 20, 20, source.dc, 0, 0, 20, 20, half);
+         }},
+        {"TextOut", [&](HDC dc) { TextOutW(dc, 3, 4, u"Hg计"); }},
+        {"outlined TextOut", [&](HDC dc) { TextOutOutlinedW(dc, 3, 4, u"Hg计", RGB(255, 0, 0)); }},
+        {"DrawText",
+         [&](HDC dc) {
+             RECT r{2, 2, 38, 28};
+             DrawTextW(dc, u"a&b c", r, DT_CENTER);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QRect drawn;
+        for (bool clipped : {false, true}) {
+            Surface s(40, 30);
+            HFONT old = SelectObject(s.dc, font);
+            SetBkMode(s.dc, TRANSPARENT);
+            if (clipped) {
+                HRGN nothing = CreateRectRgn(0, 0, 0, 0);
+                SelectClipRgn(s.dc, nothing);
+                DeleteObject(nothing);
+            }
+            SetBoundsRect(s.dc, nullptr, DCB_ENABLE | DCB_RESET);
+            c.draw(s.dc);
+            RECT r;
+            ASSERT_EQ(GetBoundsRect(s.dc, r, 0) & DCB_SET, DCB_SET);
+            const QRect bounds(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+            EXPECT_TRUE(QRect(0, 0, 40, 30).contains(bounds)) << "within the surface";
+            if (!clipped) {
+                drawn = s.changed(RGB(255, 255, 255));
+                ASSERT_FALSE(drawn.isNull());
+                EXPECT_TRUE(bounds.contains(drawn));
+            } else {
+                EXPECT_TRUE(s.changed(RGB(255, 255, 255)).isNull()) << "clipped away";
+                EXPECT_TRUE(bounds.contains(drawn)) << "measured all the same";
+            }
+            SelectObject(s.dc, old);
+        }
+    }
+    DeleteObject(font);
+}
+
+// Pixels changed past the drawing calls count whole: a surface written directly, another bitmap
+// selected, rows of pixels set.
+TEST(GdiBounds, WritesPastTheDrawingCallsCountWhole) {
+    Surface s(40, 30);
+    RECT r;
+    SetBoundsRect(s.dc, nullptr, DCB_ENABLE | DCB_RESET);
+    DcImage(s.dc); // reading changes nothing
+    EXPECT_EQ(GetBoundsRect(s.dc, r, DCB_RESET) & DCB_SET, DCB_RESET);
+    DcImageForWriting(s.dc);
+    GetBoundsRect(s.dc, r, DCB_RESET);
+    EXPECT_EQ(r, (RECT{0, 0, 40, 30}));
+    BitmapImageForWriting(s.bitmap);
+    GetBoundsRect(s.dc, r, DCB_RESET);
+    EXPECT_EQ(r, (RECT{0, 0, 40, 30}));
+    const std::string rows(2 * 12, '\0');
+    SetDibRows24(s.dc, 3, 4, 3, 2, rows);
+    GetBoundsRect(s.dc, r, DCB_RESET);
+    EXPECT_EQ(r, (RECT{3, 4, 6, 6}));
+    HBITMAP other = CreateCompatibleBitmap(s.dc, 50, 20);
+    HBITMAP mine = SelectObject(s.dc, other);
+    GetBoundsRect(s.dc, r, DCB_RESET);
+    EXPECT_EQ(r, (RECT{0, 0, 50, 20}));
+    SelectObject(s.dc, mine);
+    DeleteObject(other);
+}
+
+// A fill under a clip region of several rectangles fills exactly their part.
+TEST(GdiFigures, FillsKeepToAClipRegionOfSeveralRectangles) {
+    Surface s(30, 20);
+    HRGN clip = CreateRectRgn(2, 2, 8, 18);
+    HRGN more = CreateRectRgn(12, 5, 28, 9);
+    CombineRgn(clip, clip, more, RGN_OR);
+    SelectClipRgn(s.dc, clip);
+    HBRUSH b = CreateSolidBrush(RGB(0, 0, 0));
+    FillRect(s.dc, RECT{0, 0, 30, 20}, b);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x) {
+            const bool in = (x >= 2 && x < 8 && y >= 2 && y < 18) || (x >= 12 && x < 28 && y >= 5 && y < 9);
+            ASSERT_EQ(s.at(x, y), in ? RGB(0, 0, 0) : RGB(255, 255, 255)) << x << "," << y;
+        }
+    SelectClipRgn(s.dc, HRGN());
+    DeleteObject(b);
+    DeleteObject(clip);
+    DeleteObject(more);
 }
