@@ -3,12 +3,17 @@
 // result text, until the result text is left.
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "evaluator/base_conversion.h"
 #include "evaluator/date_functions.h"
+#include "evaluator/decimal_number.h"
 #include "evaluator/decimal_text.h"
 #include "evaluator/evaluator.h"
 #include "evaluator/failure.h"
@@ -297,60 +302,305 @@ bool ResolveFunctions(std::u16string &text, const NameList &names, std::u16strin
     return true;
 }
 
-// Products and quotients, then sums and differences: each time the leftmost of the two
-// operators. The second is looked for from index secondFrom on (1 for "-": a leading minus is a
-// sign). A missing operator counts as lying beyond every other position.
-template <typename Compute>
-bool ResolveOperators(std::u16string &text, char16_t first, char16_t second, std::size_t secondFrom,
-                      std::u16string_view firstError, std::u16string_view secondError, Compute compute,
+// The results that the operator levels wrote into the working text, with where their texts
+// stand: an operand that is exactly one of these texts is taken in digit form instead of being
+// read back, and so is a final text that is one of them.
+class WrittenValues {
+  public:
+    // The text [start, end) became `length` characters: values inside it are gone, those after
+    // it move.
+    void Replaced(std::size_t start, std::size_t end, std::size_t length) {
+        std::size_t kept = 0;
+        for (Entry &entry : entries_) {
+            if (entry.start >= end)
+                entry.start = entry.start - end + start + length;
+            else if (entry.start + entry.length > start)
+                continue;
+            if (&entries_[kept] != &entry)
+                entries_[kept] = std::move(entry);
+            ++kept;
+        }
+        entries_.resize(kept);
+    }
+    // A value whose normal-form text now stands at `start`.
+    void Add(std::size_t start, DecimalNumber value) {
+        const std::size_t length = value.TextLength();
+        entries_.push_back({start, length, std::move(value)});
+    }
+    // The operand whose text is exactly [start, end): a value, or a negative value without its
+    // "-".
+    const DecimalNumber *At(std::size_t start, std::size_t end, bool &magnitude) const {
+        for (const Entry &entry : entries_) {
+            if (entry.start + entry.length != end)
+                continue;
+            if (entry.start == start) {
+                magnitude = false;
+                return &entry.value;
+            }
+            if (entry.value.negative && entry.start + 1 == start) {
+                magnitude = true;
+                return &entry.value;
+            }
+        }
+        return nullptr;
+    }
+
+  private:
+    struct Entry {
+        std::size_t start, length;
+        DecimalNumber value;
+    };
+    std::vector<Entry> entries_;
+};
+
+// An operand taken from the text [start, end) of the working text: a written value when the
+// text is one, else read (without its group separators).
+class TakenOperand {
+  public:
+    TakenOperand(std::u16string_view text, std::size_t start, std::size_t end, const WrittenValues &written) {
+        bool magnitude = false;
+        if (const DecimalNumber *value = written.At(start, end, magnitude)) {
+            operand_ = OperandOf(*value, magnitude);
+        } else {
+            read_.emplace(text.substr(start, end - start), TextOperand::WithoutSeparators{});
+            operand_ = read_->Operand();
+        }
+    }
+    const DecimalOperand &Operand() const { return operand_; }
+
+  private:
+    std::optional<TextOperand> read_;
+    DecimalOperand operand_;
+};
+
+// The operators of one precedence level: products and quotients, or sums and differences.
+struct Level {
+    char16_t first, second;
+    // The second is an operator from this index on (1 for "-": a leading minus is a sign).
+    std::size_t secondFrom;
+    std::u16string_view firstError, secondError;
+    // A negative result holds the second operator ("-").
+    bool resultHoldsSecond;
+};
+
+constexpr Level kProducts{u'*', u'/', 0, u"乘的表达式错误", u"除的表达式错误", false};
+constexpr Level kSums{u'+', u'-', 1, u"加的表达式错误", u"减的表达式错误", true};
+
+// value = a op b. False with the result set when the operation gives an error text.
+bool Compute(const Level &level, bool isFirst, const DecimalOperand &a, const DecimalOperand &b,
+             DecimalNumber &value, std::u16string &result) {
+    if (level.resultHoldsSecond) {
+        value = isFirst ? AddNumbers(a, b) : SubtractNumbers(a, b);
+        return true;
+    }
+    if (isFirst) {
+        value = MultiplyNumbers(a, b);
+        return true;
+    }
+    if (DivideNumbers(a, b, value))
+        return true;
+    result = u"错误：除数不能为零";
+    return false;
+}
+
+// Whether a character after an operator lets the operator test hold (the number set).
+bool OpensOperand(char16_t c) {
+    return IsDigit(c) || c == u'-' || c == u'.' || c == u'(';
+}
+
+// The operand right of the operator at index pos, as CollectOperands takes it.
+std::u16string_view RightOperand(std::u16string_view text, std::size_t pos) {
+    std::size_t end = pos + 1;
+    while (end < text.size() && (IsOperandCharacter(text[end]) || (text[end] == u'-' && end == pos + 1)))
+        ++end;
+    return text.substr(pos + 1, end - pos - 1);
+}
+
+// A value of at least this many limbs divided by several short whole divisors in a row is divided
+// by all of them at once.
+constexpr std::size_t kRunLimbs = 32;
+constexpr std::size_t kLongestRun = 8;
+
+// The quotients of a long value by the short whole divisors that follow it in the text (from
+// the "/" at index end on), all at once; each step is checked as the text would be, in order.
+// False when fewer than two such divisions follow. On true, end is past the last operand taken.
+bool DivideAlong(const std::u16string &text, std::size_t &end, std::size_t start, std::size_t signs,
+                 const WrittenValues &written, DecimalNumber &value) {
+    if (value.limbs.size() < kRunLimbs || value.IsZero())
+        return false;
+    struct Divisor {
+        std::size_t end;    // past its operand text
+        std::size_t length; // of the operand without separators
+    };
+    std::array<Divisor, kLongestRun> taken{};
+    std::array<digits::Limb, kLongestRun> divisors{};
+    std::size_t count = 0;
+    for (std::size_t at = end; count < kLongestRun; ++count) {
+        // The operator test holds, and the operand is digits only (separators aside), not zero,
+        // of at most nine digits after its leading zeros.
+        if (at + 1 >= text.size() || text[at] != u'/' || !OpensOperand(text[at + 1]))
+            break;
+        const std::u16string_view operand = RightOperand(text, at);
+        bool magnitude = false;
+        if (written.At(at + 1, at + 1 + operand.size(), magnitude))
+            break;
+        std::size_t length = 0, digitsSeen = 0;
+        std::uint64_t d = 0;
+        bool plain = true;
+        for (char16_t c : operand) {
+            if (c == u',' || c == u'\'' || c == u' ')
+                continue;
+            ++length;
+            if (!IsDigit(c)) {
+                plain = false;
+                break;
+            }
+            if (d != 0 || c != u'0')
+                ++digitsSeen;
+            d = d * 10 + static_cast<std::uint64_t>(c - u'0');
+            if (digitsSeen > 9) {
+                plain = false;
+                break;
+            }
+        }
+        if (!plain || d == 0)
+            break;
+        at += 1 + operand.size();
+        taken[count] = {at, length};
+        divisors[count] = static_cast<digits::Limb>(d);
+    }
+    if (count < 2)
+        return false;
+    std::vector<RunStep> steps;
+    const std::size_t done = DivideRun(value, divisors.data(), count, steps);
+    if (done == 0)
+        return false;
+    for (std::size_t k = 0; k < done; ++k) {
+        const RunStep &step = steps[k];
+        CheckRunStep(step, taken[k].length);
+        // The working text as it would stand after the step.
+        end = taken[k].end;
+        if (start + signs + step.textLength + (text.size() - end) > kMaxWorkingLength)
+            ThrowOverflow();
+    }
+    return true;
+}
+
+// One precedence level: each time the leftmost of its two operators, its operands taken around
+// it and the construct replaced by the result. A missing operator counts as lying beyond every
+// other position.
+//
+// When the next operator to take stands right after a result, its left operand is that result,
+// so the run goes on from the result in digit form, and the text is written once at the end of
+// the run. Every step is the one the text gives: the same operator, the same operands, the same
+// tests and the same length limit of the working text as it would stand.
+bool ResolveOperators(std::u16string &text, const Level &level, WrittenValues &written,
                       std::u16string &result) {
+    // Nothing before `from` holds an operator of the level.
     std::size_t from = 0;
-    // An operator once missing stays missing unless a result brings one in (a leading minus).
-    bool firstGone = false;
-    bool secondGone = false;
+    DecimalNumber value, next;
     for (;;) {
-        const std::size_t a = firstGone ? std::u16string::npos : text.find(first, from);
-        const std::size_t b =
-            secondGone ? std::u16string::npos : text.find(second, std::max(from, secondFrom));
-        firstGone = a == std::u16string::npos;
-        secondGone = b == std::u16string::npos;
-        if (firstGone && secondGone)
+        // The leftmost of the two operators, in one pass.
+        std::size_t pos = from;
+        const char16_t *p = text.data();
+        const std::size_t size = text.size();
+        while (pos < size && p[pos] != level.first && (p[pos] != level.second || pos < level.secondFrom))
+            ++pos;
+        if (pos == size)
             return true;
-        const bool isFirst = a < b;
-        const std::size_t pos = isFirst ? a : b;
+        const bool isFirst = p[pos] == level.first;
         const int position = static_cast<int>(pos) + 1;
         if (!IsOperatorAt(text, position, 1)) {
-            result = isFirst ? firstError : secondError;
+            result = isFirst ? level.firstError : level.secondError;
             return false;
         }
         const Operands operands = CollectOperands(text, position);
-        std::u16string value =
-            compute(isFirst, StripGroupSeparators(operands.left), StripGroupSeparators(operands.right));
-        if (Holds(value, kErrorMark)) {
-            result = std::move(value);
-            return false;
-        }
         const std::size_t start = pos - operands.left.size();
-        ReplaceConstruct(text, start, pos + 1 + operands.right.size(), value);
-        if (value.find(first) != std::u16string::npos)
-            firstGone = false;
-        if (value.find(second) != std::u16string::npos)
-            secondGone = false;
-        // Nothing left of the construct holds either operator.
-        from = start;
+        std::size_t end = pos + 1 + operands.right.size();
+        {
+            const TakenOperand left(text, start, pos, written);
+            const TakenOperand right(text, pos + 1, end, written);
+            if (!Compute(level, isFirst, left.Operand(), right.Operand(), value, result))
+                return false;
+        }
+        // The working text now stands as text[0, start) + signs × "-" + value + text[end, …): a
+        // "-" of a result that the next left operand does not take stays in front of it.
+        std::size_t signs = 0;
+        auto checkLength = [&] {
+            if (start + signs + value.TextLength() + (text.size() - end) > kMaxWorkingLength)
+                ThrowOverflow();
+        };
+        checkLength();
+        while (end < text.size() && (text[end] == level.first || text[end] == level.second)) {
+            // Nothing before the result holds an operator of the level; the result's own "-"
+            // is one unless it stands first in the text, where it is the sign.
+            bool magnitude = false;
+            if (value.negative && start + signs > 0) {
+                if (level.resultHoldsSecond)
+                    break;        // that "-" is the leftmost operator now
+                magnitude = true; // the left operand starts after it
+            }
+            if (!magnitude && !level.resultHoldsSecond &&
+                DivideAlong(text, end, start, signs, written, value))
+                continue;
+            const bool nextIsFirst = text[end] == level.first;
+            // The result ends in a digit: the operator test asks only for the character after.
+            if (end + 1 >= text.size() || !OpensOperand(text[end + 1])) {
+                result = nextIsFirst ? level.firstError : level.secondError;
+                return false;
+            }
+            const std::u16string_view rightText = RightOperand(text, end);
+            const TakenOperand right(text, end + 1, end + 1 + rightText.size(), written);
+            if (!Compute(level, nextIsFirst, OperandOf(value, magnitude), right.Operand(), next, result))
+                return false;
+            std::swap(value, next);
+            if (magnitude)
+                ++signs;
+            end += 1 + rightText.size();
+            checkLength();
+        }
+        std::u16string replacement(signs, u'-');
+        value.AppendText(replacement);
+        ReplaceConstruct(text, start, end, replacement);
+        // The result holds an operator of the level only in its "-", which is one when it does
+        // not stand first.
+        const std::size_t at = start + signs;
+        from = value.negative && level.resultHoldsSecond && at >= level.secondFrom
+                   ? at
+                   : start + replacement.size();
+        written.Replaced(start, end, replacement.size());
+        written.Add(at, std::move(value));
+        value = DecimalNumber();
     }
 }
 
 // The final text: a decimal number keeps at most 200 digits after its point and takes the normal form;
 // any text loses its leading and trailing spaces.
-std::u16string FinalText(const std::u16string &text) {
+std::u16string FinalText(const std::u16string &text, const WrittenValues &written) {
     std::u16string_view trimmed = TrimSpaces(text);
+    bool magnitude = false;
+    const std::size_t start = static_cast<std::size_t>(trimmed.data() - text.data());
+    if (const DecimalNumber *value = written.At(start, start + trimmed.size(), magnitude);
+        value && !magnitude)
+        return value->CutText(kKeptFractionDigits);
     if (!IsDecimalNumber(trimmed))
         return std::u16string(trimmed);
     const std::size_t point = trimmed.find(u'.');
     if (point != std::u16string_view::npos && trimmed.size() - point - 1 > kKeptFractionDigits)
         trimmed = trimmed.substr(0, point + 1 + kKeptFractionDigits);
-    return TrimDecimalZeros(std::u16string(trimmed));
+    return TrimDecimalZeros(trimmed);
+}
+
+// The input upper-cased: letters a to z at once, the rest through the runtime's table.
+std::u16string UpperCased(const std::u16string &input) {
+    std::u16string text(input);
+    for (char16_t &c : text) {
+        if (c >= 0x80)
+            return runtime::UpperCase(input);
+        if (c >= u'a' && c <= u'z')
+            c = static_cast<char16_t>(c - 32);
+    }
+    return text;
 }
 
 std::u16string Evaluate(const std::u16string &input, const NameList &names, int depth) {
@@ -358,7 +608,7 @@ std::u16string Evaluate(const std::u16string &input, const NameList &names, int 
         ThrowOutOfStack();
     std::u16string result;
 
-    std::u16string text = NormalizeExpression(runtime::UpperCase(input));
+    std::u16string text = NormalizeExpression(UpperCased(input));
     const Expansion expansion = ExpandUserFunctions(text, names);
     if (!expansion.error.empty())
         return expansion.error;
@@ -372,17 +622,12 @@ std::u16string Evaluate(const std::u16string &input, const NameList &names, int 
         return result;
     if (!ResolveFunctions(text, names, result))
         return result;
-    const auto product = [](bool multiply, const std::u16string &a, const std::u16string &b) {
-        return multiply ? MultiplyDecimal(a, b) : DivideDecimal(a, b);
-    };
-    if (!ResolveOperators(text, u'*', u'/', 0, u"乘的表达式错误", u"除的表达式错误", product, result))
+    WrittenValues written;
+    if (!ResolveOperators(text, kProducts, written, result))
         return result;
-    const auto sum = [](bool add, const std::u16string &a, const std::u16string &b) {
-        return add ? AddDecimal(a, b) : SubtractDecimal(a, b);
-    };
-    if (!ResolveOperators(text, u'+', u'-', 1, u"加的表达式错误", u"减的表达式错误", sum, result))
+    if (!ResolveOperators(text, kSums, written, result))
         return result;
-    return FinalText(text);
+    return FinalText(text, written);
 }
 
 } // namespace

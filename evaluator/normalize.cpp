@@ -15,7 +15,7 @@ constexpr std::size_t kMaxWorkingLength = 32767;
 // What one character becomes after the narrowing and the replacement table: 0 deletes it.
 // Every source of the table is one character and no target is a later source, so one pass per
 // character gives what the rows applied one after another give.
-char16_t NormalizedCharacter(char16_t c) {
+constexpr char16_t NormalizedCharacter(char16_t c) {
     if (c >= 0xFF01 && c <= 0xFF5E)
         c = static_cast<char16_t>(c - 0xFEE0);
     else if (c == 0x3000)
@@ -97,10 +97,18 @@ std::u16string ParameterError(const std::u16string &entry) {
 
 } // namespace
 
+// NormalizedCharacter of the ASCII characters, looked up.
+constexpr auto kAsciiNormalized = [] {
+    std::array<char16_t, 128> table{};
+    for (char16_t c = 0; c < 128; ++c)
+        table[c] = NormalizedCharacter(c);
+    return table;
+}();
+
 std::u16string NormalizeExpression(std::u16string text) {
     std::size_t out = 0;
     for (char16_t c : text) {
-        const char16_t mapped = NormalizedCharacter(c);
+        const char16_t mapped = c < 128 ? kAsciiNormalized[c] : NormalizedCharacter(c);
         if (mapped != 0)
             text[out++] = mapped;
     }

@@ -1,0 +1,664 @@
+#include "evaluator/decimal_number.h"
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <limits>
+
+#include "evaluator/failure.h"
+
+namespace 计算 {
+
+namespace {
+
+using digits::kBase;
+using digits::kLimbDigits;
+using digits::Limb;
+using digits::Limbs;
+
+constexpr std::size_t kMaxText = 32767;
+constexpr std::size_t kDivisionPlaces = 203; // places a quotient runs to past its dividend
+
+void Check(std::size_t length) {
+    if (length > kMaxText)
+        ThrowOverflow();
+}
+
+int DigitValue(char16_t c) {
+    return c >= u'0' && c <= u'9' ? c - u'0' : 0;
+}
+
+int TrailingZeros(Limb limb) {
+    int n = 0;
+    while (limb % 10 == 0) {
+        limb /= 10;
+        ++n;
+    }
+    return n;
+}
+
+// The three digits of every number below 1000.
+struct Triple {
+    char16_t digits[3];
+};
+constexpr auto kTriples = [] {
+    std::array<Triple, 1000> table{};
+    for (int n = 0; n < 1000; ++n)
+        table[static_cast<std::size_t>(n)] = {{static_cast<char16_t>(u'0' + n / 100),
+                                               static_cast<char16_t>(u'0' + n / 10 % 10),
+                                               static_cast<char16_t>(u'0' + n % 10)}};
+    return table;
+}();
+
+// Brings limbs lined up with `fractionLimbs` limbs after the point into normal form: places
+// without trailing zeros, no zero limbs below the last place or at the top.
+void Normalize(DecimalNumber &v, std::size_t fractionLimbs) {
+    const std::size_t low = std::min(fractionLimbs, v.limbs.size());
+    std::size_t i = 0;
+    while (i < low && v.limbs[i] == 0)
+        ++i;
+    if (i == low) {
+        v.places = 0;
+        v.fractionLimbs = 0;
+    } else {
+        v.fractionLimbs = fractionLimbs - i;
+        v.places = v.fractionLimbs * kLimbDigits - static_cast<std::size_t>(TrailingZeros(v.limbs[i]));
+    }
+    v.limbs.erase(v.limbs.begin(), v.limbs.begin() + static_cast<std::ptrdiff_t>(i));
+    digits::Trim(v.limbs);
+    if (v.limbs.empty()) {
+        v.places = 0;
+        v.fractionLimbs = 0;
+    }
+}
+
+// Nine characters as one limb, the missing ones (past `end`) as zeros on the right.
+Limb LimbOf(const char16_t *p, const char16_t *end) {
+    Limb limb = 0;
+    for (int k = 0; k < kLimbDigits; ++k, ++p)
+        limb = limb * 10 + static_cast<Limb>(p < end ? DigitValue(*p) : 0);
+    return limb;
+}
+
+// The value of the whole characters [w, wEnd) and the fraction characters [f, fEnd).
+DecimalNumber ValueOf(const char16_t *w, const char16_t *wEnd, const char16_t *f, const char16_t *fEnd) {
+    DecimalNumber v;
+    const std::size_t fractionLimbs = (static_cast<std::size_t>(fEnd - f) + kLimbDigits - 1) / kLimbDigits;
+    const std::size_t wholeLimbs = (static_cast<std::size_t>(wEnd - w) + kLimbDigits - 1) / kLimbDigits;
+    v.limbs.resize(fractionLimbs + wholeLimbs);
+    for (std::size_t k = 0; k < fractionLimbs; ++k)
+        v.limbs[fractionLimbs - 1 - k] = LimbOf(f + k * kLimbDigits, fEnd);
+    const char16_t *p = wEnd;
+    for (std::size_t k = 0; k < wholeLimbs; ++k) {
+        const char16_t *begin = p - std::min<std::ptrdiff_t>(kLimbDigits, p - w);
+        Limb limb = 0;
+        for (const char16_t *q = begin; q != p; ++q)
+            limb = limb * 10 + static_cast<Limb>(DigitValue(*q));
+        v.limbs[fractionLimbs + k] = limb;
+        p = begin;
+    }
+    Normalize(v, fractionLimbs);
+    return v;
+}
+
+// The limbs of a value shifted up by `shift` limbs.
+Limbs Shifted(const Limbs &v, std::size_t shift) {
+    Limbs s;
+    if (v.empty())
+        return s;
+    s.reserve(v.size() + shift + 1);
+    s.assign(shift, 0);
+    s.insert(s.end(), v.begin(), v.end());
+    return s;
+}
+
+// How far each of two values moves up to line up on the point.
+struct Alignment {
+    std::size_t shiftA, shiftB, fractionLimbs;
+};
+
+Alignment AlignmentOf(const DecimalNumber &a, const DecimalNumber &b) {
+    const std::size_t f = std::max(a.fractionLimbs, b.fractionLimbs);
+    return {f - a.fractionLimbs, f - b.fractionLimbs, f};
+}
+
+// Compares a × β^sa with b × β^sb.
+int CompareShifted(const Limbs &a, std::size_t sa, const Limbs &b, std::size_t sb) {
+    const std::size_t na = a.empty() ? 0 : a.size() + sa, nb = b.empty() ? 0 : b.size() + sb;
+    if (na != nb)
+        return na < nb ? -1 : 1;
+    for (std::size_t i = na; i-- > 0;) {
+        const Limb x = i >= sa ? a[i - sa] : 0, y = i >= sb ? b[i - sb] : 0;
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
+// a × β^sa ± b × β^sb (for −, the first is not the smaller).
+Limbs Combine(const Limbs &a, std::size_t sa, const Limbs &b, std::size_t sb, bool subtract) {
+    const std::size_t n = std::max(a.size() + sa, b.size() + sb);
+    Limbs r(n + 1, 0);
+    std::copy(a.begin(), a.end(), r.begin() + static_cast<std::ptrdiff_t>(sa));
+    Limb carry = 0;
+    std::size_t i = sb;
+    for (const Limb y : b) {
+        if (subtract) {
+            const Limb t = y + carry;
+            carry = r[i] < t;
+            r[i] = carry ? r[i] + kBase - t : r[i] - t;
+        } else {
+            const Limb t = r[i] + y + carry;
+            carry = t >= kBase;
+            r[i] = carry ? t - kBase : t;
+        }
+        ++i;
+    }
+    for (; carry && i <= n; ++i) {
+        if (subtract) {
+            carry = r[i] == 0;
+            r[i] = carry ? kBase - 1 : r[i] - 1;
+        } else {
+            carry = r[i] + 1 == kBase;
+            r[i] = carry ? 0 : r[i] + 1;
+        }
+    }
+    return r;
+}
+
+// Shapes as the addition, subtraction and product see them: an empty operand is "0".
+const OperandShape &Effective(const OperandShape &shape) {
+    static const OperandShape kZero = [] {
+        OperandShape zero;
+        zero.wholeDigits = 1;
+        zero.length = 1;
+        zero.zeroText = true;
+        return zero;
+    }();
+    return shape.empty ? kZero : shape;
+}
+
+// The lined-up width of two operands: the larger whole part and the larger fraction (at least
+// one place), which the written-out sum must fit.
+void CheckAlignment(const OperandShape &a, const OperandShape &b, std::size_t &whole, std::size_t &fraction) {
+    whole = std::max(a.wholeDigits, b.wholeDigits);
+    fraction = std::max<std::size_t>({a.fractionDigits, b.fractionDigits, 1});
+    Check(whole + fraction + 1);
+}
+
+// |a| + |b|.
+DecimalNumber AddMagnitudes(const OperandShape &sa, const DecimalNumber &a, const OperandShape &sb,
+                            const DecimalNumber &b, bool negative) {
+    std::size_t whole, fraction;
+    CheckAlignment(sa, sb, whole, fraction);
+    const Alignment at = AlignmentOf(a, b);
+    DecimalNumber sum;
+    sum.limbs = Combine(a.limbs, at.shiftA, b.limbs, at.shiftB, false);
+    Normalize(sum, at.fractionLimbs);
+    Check((negative ? 1 : 0) + std::max(whole, sum.WholeDigits()) + 1 + fraction);
+    sum.negative = negative;
+    return sum;
+}
+
+// |a| − |b|.
+DecimalNumber SubtractMagnitudes(const OperandShape &sa, const DecimalNumber &a, const OperandShape &sb,
+                                 const DecimalNumber &b) {
+    std::size_t whole, fraction;
+    CheckAlignment(sa, sb, whole, fraction);
+    const Alignment at = AlignmentOf(a, b);
+    const int order = CompareShifted(a.limbs, at.shiftA, b.limbs, at.shiftB);
+    DecimalNumber difference;
+    if (order == 0)
+        return difference;
+    difference.limbs = order > 0 ? Combine(a.limbs, at.shiftA, b.limbs, at.shiftB, true)
+                                 : Combine(b.limbs, at.shiftB, a.limbs, at.shiftA, true);
+    Normalize(difference, at.fractionLimbs);
+    difference.negative = order < 0;
+    Check((difference.negative ? 1 : 0) + std::max(whole, difference.WholeDigits()) + 1 + fraction);
+    return difference;
+}
+
+} // namespace
+
+std::size_t DecimalNumber::WholeDigits() const {
+    if (limbs.size() <= fractionLimbs)
+        return 1;
+    const std::size_t wholeLimbs = limbs.size() - fractionLimbs;
+    return (wholeLimbs - 1) * kLimbDigits + static_cast<std::size_t>(digits::LimbDigitCount(limbs.back()));
+}
+
+void DecimalNumber::AppendText(std::u16string &out) const {
+    const std::size_t start = out.size(), length = TextLength();
+    // The last limb holds the last places and zeros after them: it is written whole, and the
+    // zeros are dropped at the end.
+    out.resize(start + length + (places > 0 ? fractionLimbs * kLimbDigits - places : 0));
+    char16_t *p = out.data() + start;
+    if (negative)
+        *p++ = u'-';
+    auto nine = [&p](Limb limb) {
+        const Limb high = limb / 1000000, middle = limb / 1000 % 1000, low = limb % 1000;
+        std::copy_n(kTriples[high].digits, 3, p);
+        std::copy_n(kTriples[middle].digits, 3, p + 3);
+        std::copy_n(kTriples[low].digits, 3, p + 6);
+        p += kLimbDigits;
+    };
+    if (limbs.size() <= fractionLimbs) {
+        *p++ = u'0';
+    } else {
+        Limb top = limbs.back();
+        const int n = digits::LimbDigitCount(top);
+        for (int k = n - 1; k >= 0; --k) {
+            p[k] = static_cast<char16_t>(u'0' + top % 10);
+            top /= 10;
+        }
+        p += n;
+        for (std::size_t i = limbs.size() - 1; i-- > fractionLimbs;)
+            nine(limbs[i]);
+    }
+    if (places == 0)
+        return;
+    *p++ = u'.';
+    for (std::size_t i = fractionLimbs; i-- > 0;)
+        nine(i < limbs.size() ? limbs[i] : 0);
+    out.resize(start + length);
+}
+
+std::u16string DecimalNumber::Text() const {
+    std::u16string text;
+    text.reserve(TextLength() + kLimbDigits);
+    AppendText(text);
+    return text;
+}
+
+std::u16string DecimalNumber::CutText(std::size_t kept) const {
+    if (places <= kept)
+        return Text();
+    // Drop the limbs wholly past the cut and the digits past it in the last one kept.
+    const std::size_t keptLimbs = (kept + kLimbDigits - 1) / kLimbDigits;
+    const std::size_t drop = fractionLimbs - keptLimbs;
+    DecimalNumber cut;
+    cut.negative = negative;
+    if (drop < limbs.size())
+        cut.limbs.assign(limbs.begin() + static_cast<std::ptrdiff_t>(drop), limbs.end());
+    if (!cut.limbs.empty()) {
+        const Limb unit = digits::PowerOfTen(static_cast<int>(keptLimbs * kLimbDigits - kept));
+        cut.limbs[0] -= cut.limbs[0] % unit;
+    }
+    Normalize(cut, keptLimbs);
+    return cut.Text();
+}
+
+TextOperand::TextOperand(std::u16string_view text) {
+    Read(text);
+}
+
+TextOperand::TextOperand(std::u16string_view text, WithoutSeparators) {
+    auto separator = [](char16_t c) { return c == u',' || c == u'\'' || c == u' '; };
+    char16_t buffer[64];
+    if (text.size() <= std::size(buffer)) {
+        char16_t *end = std::remove_copy_if(text.begin(), text.end(), buffer, separator);
+        Read(std::u16string_view(buffer, static_cast<std::size_t>(end - buffer)));
+        return;
+    }
+    std::u16string stripped;
+    stripped.reserve(text.size());
+    std::remove_copy_if(text.begin(), text.end(), std::back_inserter(stripped), separator);
+    Read(stripped);
+}
+
+void TextOperand::Read(std::u16string_view text) {
+    std::size_t b = 0, e = text.size();
+    while (b < e && text[b] == u' ')
+        ++b;
+    while (e > b && text[e - 1] == u' ')
+        --e;
+    const char16_t *p = text.data() + b, *end = text.data() + e;
+    shape_.length = e - b;
+    shape_.empty = p == end;
+    shape_.zeroText = shape_.length == 1 && *p == u'0';
+    if (p != end && *p == u'-') {
+        shape_.negative = true;
+        ++p;
+    }
+    const char16_t *point = std::find(p, end, u'.');
+    const char16_t *fractionEnd = point;
+    if (point != end) {
+        shape_.hasPoint = true;
+        fractionEnd = std::find(point + 1, end, u'.');
+    }
+    shape_.wholeDigits = static_cast<std::size_t>(point - p);
+    shape_.fractionDigits = shape_.hasPoint ? static_cast<std::size_t>(fractionEnd - point - 1) : 0;
+    value_ = ValueOf(p, point, shape_.hasPoint ? point + 1 : point, fractionEnd);
+    value_.negative = shape_.negative;
+}
+
+DecimalOperand OperandOf(const DecimalNumber &value, bool magnitude) {
+    DecimalOperand operand;
+    operand.value = &value;
+    OperandShape &s = operand.shape;
+    s.negative = value.negative && !magnitude;
+    s.hasPoint = value.places > 0;
+    s.wholeDigits = value.WholeDigits();
+    s.fractionDigits = value.places;
+    s.length = value.TextLength() - (value.negative && magnitude ? 1 : 0);
+    s.zeroText = !s.negative && value.IsZero();
+    return operand;
+}
+
+DecimalNumber AddNumbers(const DecimalOperand &a, const DecimalOperand &b) {
+    const OperandShape &x = Effective(a.shape), &y = Effective(b.shape);
+    Check(x.length);
+    Check(y.length);
+    if (x.negative && y.negative)
+        return AddMagnitudes(x, *a.value, y, *b.value, true);
+    if (x.negative)
+        return SubtractMagnitudes(y, *b.value, x, *a.value);
+    if (y.negative)
+        return SubtractMagnitudes(x, *a.value, y, *b.value);
+    return AddMagnitudes(x, *a.value, y, *b.value, false);
+}
+
+DecimalNumber SubtractNumbers(const DecimalOperand &a, const DecimalOperand &b) {
+    const OperandShape &x = Effective(a.shape), &y = Effective(b.shape);
+    Check(x.length);
+    Check(y.length);
+    if (x.negative && y.negative)
+        return SubtractMagnitudes(y, *b.value, x, *a.value);
+    if (x.negative) {
+        DecimalNumber sum = AddMagnitudes(x, *a.value, y, *b.value, false);
+        sum.negative = true;
+        return sum;
+    }
+    if (y.negative)
+        return AddMagnitudes(x, *a.value, y, *b.value, false);
+    return SubtractMagnitudes(x, *a.value, y, *b.value);
+}
+
+DecimalNumber MultiplyNumbers(const DecimalOperand &a, const DecimalOperand &b) {
+    const OperandShape &x = Effective(a.shape), &y = Effective(b.shape);
+    Check(x.length);
+    Check(y.length);
+    Check(x.wholeDigits + x.fractionDigits + y.wholeDigits + y.fractionDigits);
+    const std::size_t places = x.fractionDigits + y.fractionDigits;
+    DecimalNumber product;
+    product.limbs = digits::Multiply(a.value->limbs, b.value->limbs);
+    Normalize(product, a.value->fractionLimbs + b.value->fractionLimbs);
+    product.negative = x.negative != y.negative;
+    Check((product.negative ? 1 : 0) + product.WholeDigits() + (places > 0 ? 1 + places : 0));
+    return product;
+}
+
+bool DivideNumbers(const DecimalOperand &a, const DecimalOperand &b, DecimalNumber &quotient) {
+    if (a.shape.zeroText) {
+        quotient = DecimalNumber();
+        return true;
+    }
+    Check(a.shape.length);
+    Check(b.shape.length);
+    if (b.value->IsZero())
+        return false;
+    const OperandShape &x = a.shape, &y = b.shape;
+    // The places of the dividend once the divisor is a whole number, and the long division's
+    // 16-bit position counter over the dividend (its point included) and the places after it.
+    const std::size_t fraction =
+        x.fractionDigits >= y.fractionDigits ? x.fractionDigits - y.fractionDigits : 0;
+    const std::size_t dividendLength =
+        x.wholeDigits + std::max(x.fractionDigits, y.fractionDigits) + (fraction > 0 ? 1 : 0);
+    Check(dividendLength + kDivisionPlaces + 1);
+    const std::size_t places = fraction + kDivisionPlaces;
+
+    // t = |a| / |b| × β^limbs, with the remainder telling whether it is exact.
+    const DecimalNumber &dividend = *a.value, &divisor = *b.value;
+    const std::size_t limbs = (places + kLimbDigits - 1) / kLimbDigits;
+    const std::ptrdiff_t shift = static_cast<std::ptrdiff_t>(limbs + divisor.fractionLimbs) -
+                                 static_cast<std::ptrdiff_t>(dividend.fractionLimbs);
+    Limbs t;
+    bool inexact = false;
+    if (shift >= 0) {
+        const std::size_t zeros = static_cast<std::size_t>(shift);
+        if (divisor.limbs.size() == 1) {
+            inexact = digits::DivModSmallShifted(dividend.limbs, zeros, divisor.limbs[0], t) != 0;
+        } else if (divisor.limbs.size() == 2) {
+            const std::uint64_t d = static_cast<std::uint64_t>(divisor.limbs[1]) * kBase + divisor.limbs[0];
+            inexact = digits::DivModWordShifted(dividend.limbs, zeros, d, t) != 0;
+        } else {
+            Limbs r;
+            digits::DivMod(Shifted(dividend.limbs, static_cast<std::size_t>(shift)), divisor.limbs, t, r);
+            inexact = !r.empty();
+        }
+    } else {
+        // The dividend's places beyond the quotient's only tell whether it is exact.
+        const std::size_t drop = std::min(static_cast<std::size_t>(-shift), dividend.limbs.size());
+        const auto first = dividend.limbs.begin(), cut = first + static_cast<std::ptrdiff_t>(drop);
+        inexact = std::any_of(first, cut, [](Limb limb) { return limb != 0; });
+        Limbs r;
+        digits::DivMod(Limbs(cut, dividend.limbs.end()), divisor.limbs, t, r);
+        inexact = inexact || !r.empty();
+    }
+    // Cut at the last place; one unit more there when anything was cut or left over.
+    const Limb unit = digits::PowerOfTen(static_cast<int>(limbs * kLimbDigits - places));
+    if (!t.empty() && unit > 1) {
+        const Limb rest = t[0] % unit;
+        t[0] -= rest;
+        inexact = inexact || rest != 0;
+    }
+    if (inexact)
+        digits::AddSmall(t, unit);
+    quotient.limbs = std::move(t);
+    Normalize(quotient, limbs);
+    quotient.negative = x.negative != y.negative;
+    Check((quotient.negative ? 1 : 0) + quotient.WholeDigits() + 1 + places);
+    return true;
+}
+
+namespace {
+
+// Division of a number below d·β by d through a reciprocal (no hardware division): m is
+// (2^64 − 1) / d, so the estimate t·m / 2^64 is the quotient or one less (t < 2^60).
+struct Reciprocal {
+    std::uint64_t d, m;
+    explicit Reciprocal(std::uint64_t divisor)
+        : d(divisor), m(std::numeric_limits<std::uint64_t>::max() / divisor) {}
+    // t / d, and t % d into r; t < d·β.
+    std::uint64_t Divide(std::uint64_t t, std::uint64_t &r) const {
+        std::uint64_t q = static_cast<std::uint64_t>((static_cast<unsigned __int128>(t) * m) >> 64);
+        const std::uint64_t rest = t - q * d; // q is the quotient or one less
+        const bool over = rest >= d;
+        r = over ? rest - d : rest;
+        return q + over;
+    }
+};
+
+// Digits of the whole part of limbs laid out from the top (limb 0 the highest), `whole` limbs
+// of them before the point: "0" counts as one.
+std::size_t WholeDigitsOf(const std::vector<Limb> &grid, std::size_t whole) {
+    std::size_t i = 0;
+    while (i < whole && grid[i] == 0)
+        ++i;
+    if (i == whole)
+        return 1;
+    return (whole - i - 1) * kLimbDigits + static_cast<std::size_t>(digits::LimbDigitCount(grid[i]));
+}
+
+constexpr std::size_t kLag = 2; // limbs that each step of a run stays behind the one before
+
+// `ticks` ticks of steps first..first+N−1 of a run, none of which starts or ends meanwhile: at
+// each tick, each step divides one limb, step k at index tick − kLag·k. The remainders stay in
+// registers, so the steps' chains of dependent multiplications overlap.
+template <std::size_t N>
+void RunTicks(std::uint64_t *remainders, Limb *const *streams, const Reciprocal *divide, std::size_t first,
+              std::size_t tick, std::size_t ticks) {
+    std::uint64_t r[N];
+    const Limb *in[N];
+    Limb *out[N];
+    for (std::size_t k = 0; k < N; ++k) {
+        r[k] = remainders[first + k];
+        in[k] = streams[first + k] + tick - kLag * (first + k);
+        out[k] = streams[first + k + 1] + tick - kLag * (first + k);
+    }
+    for (std::size_t t = 0; t < ticks; ++t) {
+#pragma GCC unroll 8
+        for (std::size_t k = 0; k < N; ++k)
+            out[k][t] = static_cast<Limb>(divide[first + k].Divide(r[k] * kBase + in[k][t], r[k]));
+    }
+    for (std::size_t k = 0; k < N; ++k)
+        remainders[first + k] = r[k];
+}
+
+using RunTicksFunction = void (*)(std::uint64_t *, Limb *const *, const Reciprocal *, std::size_t,
+                                  std::size_t, std::size_t);
+constexpr RunTicksFunction kRunTicks[] = {nullptr,     RunTicks<1>, RunTicks<2>, RunTicks<3>, RunTicks<4>,
+                                          RunTicks<5>, RunTicks<6>, RunTicks<7>, RunTicks<8>};
+
+} // namespace
+
+void CheckRunStep(const RunStep &step, std::size_t divisorLength) {
+    if (step.dividendZeroText)
+        return;
+    Check(step.dividendLength);
+    Check(divisorLength);
+    Check(step.dividendWholeDigits + step.dividendPlaces + (step.dividendPlaces > 0 ? 1 : 0) +
+          kDivisionPlaces + 1);
+    Check((step.negative ? 1 : 0) + step.quotientWholeDigits + 1 + step.quotientPlaces);
+}
+
+std::size_t DivideRun(DecimalNumber &value, const Limb *divisors, std::size_t count,
+                      std::vector<RunStep> &steps) {
+    steps.clear();
+    count = std::min(count, std::size(kRunTicks) - 1);
+    if (count == 0 || value.IsZero())
+        return 0;
+    // Every stream is laid out from the top: `whole` limbs before the point (no quotient has
+    // more than its dividend), then the fraction limbs.
+    const std::size_t whole =
+        value.limbs.size() > value.fractionLimbs ? value.limbs.size() - value.fractionLimbs : 0;
+    const std::size_t longest = whole + (value.places + kDivisionPlaces * count) / kLimbDigits + 2;
+    std::vector<std::vector<Limb>> grid(count + 1, std::vector<Limb>(longest, 0));
+    for (std::size_t i = 0; i < value.limbs.size(); ++i)
+        grid[0][whole + value.fractionLimbs - 1 - i] = value.limbs[i];
+
+    struct Step {
+        Reciprocal divide;
+        std::uint64_t remainder = 0;
+        std::size_t length = std::numeric_limits<std::size_t>::max(); // limbs of the quotient, known once the
+                                                                      // step before is done
+        std::size_t places = 0;                                       // its places before the cut
+        bool done = false;
+    };
+    std::vector<Step> run;
+    run.reserve(count);
+    for (std::size_t k = 0; k < count; ++k)
+        run.push_back({Reciprocal(divisors[k])});
+    // What the first step's quotient runs to; each later one's is set when the step before ends.
+    std::vector<std::size_t> streamPlaces(count + 1, 0); // places of each stream in normal form
+    std::vector<std::size_t> streamLength(count + 1, 0); // its limbs up to the last place (zeros below)
+    streamPlaces[0] = value.places;
+    streamLength[0] = whole + value.fractionLimbs;
+    auto begin = [&](std::size_t k) {
+        run[k].places = streamPlaces[k] + kDivisionPlaces;
+        run[k].length = whole + (run[k].places + kLimbDigits - 1) / kLimbDigits;
+    };
+    begin(0);
+
+    std::vector<Limb *> streams(count + 1);
+    for (std::size_t k = 0; k <= count; ++k)
+        streams[k] = grid[k].data();
+    std::vector<Reciprocal> divide;
+    std::vector<std::uint64_t> remainders(count, 0);
+    for (std::size_t k = 0; k < count; ++k)
+        divide.push_back(run[k].divide);
+
+    std::size_t finished = 0;
+    bool stop = false;
+    for (std::size_t tick = 0; !stop && finished < count; ++tick) {
+        // Ticks in which no step starts or ends (only the first unfinished step's end is
+        // known; every later step ends after it) go through the tight loop.
+        const std::size_t started = std::min(count, tick / kLag + 1);
+        std::size_t quiet = run[finished].length - 1 - (tick - kLag * finished);
+        if (started < count)
+            quiet = std::min(quiet, kLag * started - tick);
+        if (quiet >= 8) {
+            for (std::size_t k = finished; k < started; ++k)
+                remainders[k] = run[k].remainder;
+            kRunTicks[started - finished](remainders.data(), streams.data(), divide.data(), finished, tick,
+                                          quiet);
+            for (std::size_t k = finished; k < started; ++k)
+                run[k].remainder = remainders[k];
+            tick += quiet - 1;
+            continue;
+        }
+        for (std::size_t k = finished; k < count; ++k) {
+            if (tick < kLag * k)
+                break;
+            Step &step = run[k];
+            const std::size_t i = tick - kLag * k;
+            const std::vector<Limb> &in = grid[k];
+            std::vector<Limb> &out = grid[k + 1];
+            // Below its last place a stream holds zeros (its limbs start out as zeros).
+            const std::uint64_t t = step.remainder * kBase + in[i];
+            out[i] = static_cast<Limb>(step.divide.Divide(t, step.remainder));
+            if (i + 1 < step.length)
+                continue;
+            // The last place: cut there, and one unit more when anything is left over.
+            const std::size_t fraction = step.length - whole;
+            const Limb unit = digits::PowerOfTen(static_cast<int>(fraction * kLimbDigits - step.places));
+            const Limb rest = out[i] % unit;
+            out[i] -= rest;
+            if (step.remainder != 0 || rest != 0) {
+                std::size_t j = i;
+                out[j] += unit;
+                while (out[j] >= kBase) {
+                    out[j] -= kBase;
+                    if (j == 0)
+                        break; // cannot happen: the quotient is below its dividend's top limb
+                    ++out[--j];
+                }
+                // The next step has used the limbs above i − kLag already.
+                if (j + kLag <= i && k + 1 < count)
+                    stop = true;
+            }
+            // The quotient in normal form: its last place, its whole digits, its text length.
+            std::size_t last = step.length;
+            while (last > whole && out[last - 1] == 0)
+                --last;
+            std::size_t places = 0;
+            if (last > whole) {
+                int zeros = 0;
+                for (Limb low = out[last - 1]; low % 10 == 0; low /= 10)
+                    ++zeros;
+                places = (last - whole) * kLimbDigits - static_cast<std::size_t>(zeros);
+            }
+            RunStep record;
+            record.dividendZeroText = false;
+            record.dividendWholeDigits = WholeDigitsOf(in, whole);
+            record.dividendPlaces = streamPlaces[k];
+            record.dividendLength = (value.negative ? 1 : 0) + record.dividendWholeDigits +
+                                    (streamPlaces[k] > 0 ? 1 + streamPlaces[k] : 0);
+            record.quotientWholeDigits = WholeDigitsOf(out, whole);
+            record.quotientPlaces = step.places;
+            record.textLength =
+                (value.negative ? 1 : 0) + record.quotientWholeDigits + (places > 0 ? 1 + places : 0);
+            record.negative = value.negative;
+            steps.push_back(record);
+            streamPlaces[k + 1] = places;
+            streamLength[k + 1] = last;
+            step.done = true;
+            ++finished;
+            const bool zero =
+                last == 0 || std::all_of(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(last),
+                                         [](Limb limb) { return limb == 0; });
+            if (zero)
+                stop = true;
+            if (k + 1 < count)
+                begin(k + 1);
+        }
+    }
+    // The quotient of the last step done, back in limbs from the lowest.
+    const std::vector<Limb> &out = grid[finished];
+    const std::size_t last = streamLength[finished];
+    value.limbs.assign(out.rend() - static_cast<std::ptrdiff_t>(last), out.rend());
+    Normalize(value, last - whole);
+    return finished;
+}
+
+} // namespace 计算
