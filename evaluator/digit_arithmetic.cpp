@@ -87,8 +87,10 @@ void Carry(std::uint64_t *columns, std::size_t from, std::size_t to) {
 
 // out[0..na+nb) = a × b, by columns. Each column takes at most 16 products (each below 10^18)
 // between two carries, which keeps it below 2^64.
-void MultiplyColumns(const Limb *a, std::size_t na, const Limb *b, std::size_t nb, Limb *out,
-                     std::uint64_t *columns) {
+// Compiled twice, for processors with and without AVX2; the loader picks one.
+__attribute__((target_clones("avx2", "default"))) void MultiplyColumns(const Limb *a, std::size_t na,
+                                                                       const Limb *b, std::size_t nb,
+                                                                       Limb *out, std::uint64_t *columns) {
     const std::size_t n = na + nb;
     std::fill(columns, columns + n, 0);
     for (std::size_t i = 0; i < na; ++i) {
@@ -127,6 +129,10 @@ std::size_t ScratchFor(std::size_t na, std::size_t nb) {
 
 // out[0..na+nb) = a × b, na >= nb >= 1; scratch holds ScratchFor(na, nb) limbs.
 void MultiplySpans(const Limb *a, std::size_t na, const Limb *b, std::size_t nb, Limb *out, Limb *scratch) {
+    if (nb == 0) { // a half of zeros
+        std::fill(out, out + na, 0);
+        return;
+    }
     if (nb < kKaratsubaLimbs) {
         MultiplyBasecase(a, na, b, nb, out);
         return;
@@ -334,7 +340,11 @@ Limbs Reciprocal(const Limb *b, std::size_t nb, std::size_t p) {
     power.back() = 1;
     const bool below = Compare(product, power) <= 0;
     const Limbs e = below ? Subtract(power, product) : Subtract(product, power);
-    const Limbs correction = Upper(Multiply(xh, e), nb + 2 * h - p);
+    // The correction xh·e / β^(n+2h−p) is needed to within a unit or two: the limbs of e below
+    // β^(n+h−p−2) change it by less than one, so they are left out of the product.
+    const std::size_t shift = nb + 2 * h - p;
+    const std::size_t drop = shift > h + 2 ? shift - h - 2 : 0;
+    const Limbs correction = Upper(Multiply(xh, Upper(e, drop)), shift - drop);
     Limbs x = Shifted(xh, p - h);
     if (below)
         AddInPlace(x, correction);
