@@ -75,13 +75,83 @@ void Normalize(DecimalNumber &v, std::size_t fractionLimbs) {
 // Nine characters as one limb, the missing ones (past `end`) as zeros on the right.
 Limb LimbOf(const char16_t *p, const char16_t *end) {
     Limb limb = 0;
+    if (end - p >= kLimbDigits) {
+        for (int k = 0; k < kLimbDigits; ++k)
+            limb = limb * 10 + static_cast<Limb>(DigitValue(p[k]));
+        return limb;
+    }
     for (int k = 0; k < kLimbDigits; ++k, ++p)
         limb = limb * 10 + static_cast<Limb>(p < end ? DigitValue(*p) : 0);
     return limb;
 }
 
+// Up to 18 characters as a number (a character that is no digit counts as 0).
+std::uint64_t NumberOf(const char16_t *p, const char16_t *end) {
+    std::uint64_t n = 0;
+    for (; p != end; ++p)
+        n = n * 10 + static_cast<std::uint64_t>(DigitValue(*p));
+    return n;
+}
+
+constexpr std::uint64_t kTenTo[] = {1,
+                                    10,
+                                    100,
+                                    1000,
+                                    10000,
+                                    100000,
+                                    1000000,
+                                    10000000,
+                                    100000000,
+                                    1000000000,
+                                    10000000000,
+                                    100000000000,
+                                    1000000000000,
+                                    10000000000000,
+                                    100000000000000,
+                                    1000000000000000,
+                                    10000000000000000,
+                                    100000000000000000,
+                                    1000000000000000000};
+
+// The value of a short operand (at most 18 characters on each side of the point), in normal form.
+DecimalNumber ShortValueOf(const char16_t *w, const char16_t *wEnd, const char16_t *f, const char16_t *fEnd) {
+    DecimalNumber v;
+    const std::uint64_t whole = NumberOf(w, wEnd);
+    std::uint64_t fraction = NumberOf(f, fEnd);
+    std::size_t places = static_cast<std::size_t>(fEnd - f);
+    while (places > 0 && fraction % 10 == 0) {
+        fraction /= 10;
+        --places;
+    }
+    if (places == 0)
+        fraction = 0;
+    v.places = places;
+    v.fractionLimbs = (places + kLimbDigits - 1) / kLimbDigits;
+    // The fraction filled up to whole limbs, the last place at the end of its limb.
+    const std::uint64_t filled = fraction * kTenTo[v.fractionLimbs * kLimbDigits - places];
+    if (v.fractionLimbs == 2) {
+        v.limbs.push_back(static_cast<Limb>(filled % kBase));
+        v.limbs.push_back(static_cast<Limb>(filled / kBase));
+    } else if (v.fractionLimbs == 1) {
+        v.limbs.push_back(static_cast<Limb>(filled));
+    }
+    if (whole != 0) {
+        v.limbs.push_back(static_cast<Limb>(whole % kBase));
+        if (whole >= kBase)
+            v.limbs.push_back(static_cast<Limb>(whole / kBase));
+    }
+    digits::Trim(v.limbs);
+    if (v.limbs.empty()) {
+        v.places = 0;
+        v.fractionLimbs = 0;
+    }
+    return v;
+}
+
 // The value of the whole characters [w, wEnd) and the fraction characters [f, fEnd).
 DecimalNumber ValueOf(const char16_t *w, const char16_t *wEnd, const char16_t *f, const char16_t *fEnd) {
+    if (wEnd - w <= 18 && fEnd - f <= 18)
+        return ShortValueOf(w, wEnd, f, fEnd);
     DecimalNumber v;
     const std::size_t fractionLimbs = (static_cast<std::size_t>(fEnd - f) + kLimbDigits - 1) / kLimbDigits;
     const std::size_t wholeLimbs = (static_cast<std::size_t>(wEnd - w) + kLimbDigits - 1) / kLimbDigits;
@@ -227,21 +297,22 @@ std::size_t DecimalNumber::WholeDigits() const {
     return (wholeLimbs - 1) * kLimbDigits + static_cast<std::size_t>(digits::LimbDigitCount(limbs.back()));
 }
 
-void DecimalNumber::AppendText(std::u16string &out) const {
-    const std::size_t start = out.size(), length = TextLength();
-    // The last limb holds the last places and zeros after them: it is written whole, and the
-    // zeros are dropped at the end.
-    out.resize(start + length + (places > 0 ? fractionLimbs * kLimbDigits - places : 0));
-    char16_t *p = out.data() + start;
-    if (negative)
-        *p++ = u'-';
-    auto nine = [&p](Limb limb) {
-        const Limb high = limb / 1000000, middle = limb / 1000 % 1000, low = limb % 1000;
-        std::copy_n(kTriples[high].digits, 3, p);
-        std::copy_n(kTriples[middle].digits, 3, p + 3);
-        std::copy_n(kTriples[low].digits, 3, p + 6);
+void DecimalNumber::Write(char16_t *p, std::size_t written) const {
+    written = std::min(written, places);
+    auto three = [](char16_t *at, Limb n) {
+        const Triple &t = kTriples[n];
+        at[0] = t.digits[0];
+        at[1] = t.digits[1];
+        at[2] = t.digits[2];
+    };
+    auto nine = [&p, &three](Limb limb) {
+        three(p, limb / 1000000);
+        three(p + 3, limb / 1000 % 1000);
+        three(p + 6, limb % 1000);
         p += kLimbDigits;
     };
+    if (negative)
+        *p++ = u'-';
     if (limbs.size() <= fractionLimbs) {
         *p++ = u'0';
     } else {
@@ -255,12 +326,44 @@ void DecimalNumber::AppendText(std::u16string &out) const {
         for (std::size_t i = limbs.size() - 1; i-- > fractionLimbs;)
             nine(limbs[i]);
     }
-    if (places == 0)
+    if (written == 0)
         return;
     *p++ = u'.';
-    for (std::size_t i = fractionLimbs; i-- > 0;)
+    // Whole limbs of places, then as many digits of the next as are wanted.
+    std::size_t i = fractionLimbs;
+    for (std::size_t n = written / kLimbDigits; n > 0; --n) {
+        --i;
         nine(i < limbs.size() ? limbs[i] : 0);
-    out.resize(start + length);
+    }
+    if (const std::size_t rest = written % kLimbDigits; rest > 0) {
+        --i;
+        char16_t last[kLimbDigits];
+        char16_t *const at = p;
+        p = last;
+        nine(i < limbs.size() ? limbs[i] : 0);
+        std::copy_n(last, rest, at);
+    }
+}
+
+void DecimalNumber::WriteText(char16_t *out) const {
+    Write(out, places);
+}
+
+void DecimalNumber::WriteShape(char16_t *out) const {
+    if (negative)
+        *out++ = u'-';
+    out = std::fill_n(out, WholeDigits(), u'0');
+    if (places > 0) {
+        *out++ = u'.';
+        std::fill_n(out, places, u'0');
+    }
+}
+
+void DecimalNumber::AppendText(std::u16string &out, std::size_t written) const {
+    written = std::min(written, places);
+    const std::size_t start = out.size();
+    out.resize(start + (negative ? 1 : 0) + WholeDigits() + (written > 0 ? 1 + written : 0));
+    Write(out.data() + start, written);
 }
 
 std::u16string DecimalNumber::Text() const {
@@ -273,19 +376,18 @@ std::u16string DecimalNumber::Text() const {
 std::u16string DecimalNumber::CutText(std::size_t kept) const {
     if (places <= kept)
         return Text();
-    // Drop the limbs wholly past the cut and the digits past it in the last one kept.
-    const std::size_t keptLimbs = (kept + kLimbDigits - 1) / kLimbDigits;
-    const std::size_t drop = fractionLimbs - keptLimbs;
-    DecimalNumber cut;
-    cut.negative = negative;
-    if (drop < limbs.size())
-        cut.limbs.assign(limbs.begin() + static_cast<std::ptrdiff_t>(drop), limbs.end());
-    if (!cut.limbs.empty()) {
-        const Limb unit = digits::PowerOfTen(static_cast<int>(keptLimbs * kLimbDigits - kept));
-        cut.limbs[0] -= cut.limbs[0] % unit;
+    // The first `kept` places, in normal form: no trailing zeros, no point at the end ("0" or
+    // "-0" when nothing but zeros is left).
+    std::u16string text;
+    text.reserve(TextLength() - places + kept + kLimbDigits);
+    AppendText(text, kept);
+    if (kept > 0) {
+        while (text.back() == u'0')
+            text.pop_back();
+        if (text.back() == u'.')
+            text.pop_back();
     }
-    Normalize(cut, keptLimbs);
-    return cut.Text();
+    return text;
 }
 
 TextOperand::TextOperand(std::u16string_view text) {
@@ -294,6 +396,10 @@ TextOperand::TextOperand(std::u16string_view text) {
 
 TextOperand::TextOperand(std::u16string_view text, WithoutSeparators) {
     auto separator = [](char16_t c) { return c == u',' || c == u'\'' || c == u' '; };
+    if (std::none_of(text.begin(), text.end(), separator)) {
+        Read(text);
+        return;
+    }
     char16_t buffer[64];
     if (text.size() <= std::size(buffer)) {
         char16_t *end = std::remove_copy_if(text.begin(), text.end(), buffer, separator);

@@ -31,9 +31,18 @@ struct DecimalNumber {
     }
     // The normal-form text, as TrimDecimalZeros gives it.
     std::u16string Text() const;
-    void AppendText(std::u16string &out) const;
+    // Appends the normal-form text, or only its first `written` places (without trailing zeros
+    // dropped).
+    void AppendText(std::u16string &out, std::size_t written = static_cast<std::size_t>(-1)) const;
+    // Writes the normal-form text (TextLength characters) at out.
+    void WriteText(char16_t *out) const;
+    // Writes the text's shape at out: "-", a "0" for each digit, ".", as the text has them.
+    void WriteShape(char16_t *out) const;
     // The normal-form text of the value cut after `kept` places (the digits after them dropped).
     std::u16string CutText(std::size_t kept) const;
+
+  private:
+    void Write(char16_t *out, std::size_t written) const;
 };
 
 // The shape of an operand text after its spaces at both ends are trimmed.

@@ -6,14 +6,152 @@
 // length.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <initializer_list>
+#include <iterator>
+#include <type_traits>
 
 namespace 计算::digits {
 
 using Limb = std::uint32_t;
-using Limbs = std::vector<Limb>;
+
+// The limbs of a number: a vector that keeps a few limbs in place, so that the short numbers of
+// everyday lines need no allocation.
+class Limbs {
+  public:
+    using value_type = Limb;
+    using iterator = Limb *;
+    using const_iterator = const Limb *;
+    using size_type = std::size_t;
+
+    Limbs() = default;
+    explicit Limbs(std::size_t n, Limb value = 0) { assign(n, value); }
+    Limbs(std::initializer_list<Limb> list) { assign(list.begin(), list.end()); }
+    template <class It, class = std::enable_if_t<!std::is_integral_v<It>>> Limbs(It first, It last) {
+        assign(first, last);
+    }
+    Limbs(const Limbs &other) { assign(other.begin(), other.end()); }
+    Limbs(Limbs &&other) noexcept { Take(other); }
+    Limbs &operator=(const Limbs &other) {
+        if (this != &other)
+            assign(other.begin(), other.end());
+        return *this;
+    }
+    Limbs &operator=(Limbs &&other) noexcept {
+        if (this != &other) {
+            Release();
+            Take(other);
+        }
+        return *this;
+    }
+    ~Limbs() { Release(); }
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    Limb *data() { return data_; }
+    const Limb *data() const { return data_; }
+    Limb *begin() { return data_; }
+    Limb *end() { return data_ + size_; }
+    const Limb *begin() const { return data_; }
+    const Limb *end() const { return data_ + size_; }
+    Limb &operator[](std::size_t i) { return data_[i]; }
+    Limb operator[](std::size_t i) const { return data_[i]; }
+    Limb &back() { return data_[size_ - 1]; }
+    Limb back() const { return data_[size_ - 1]; }
+
+    void reserve(std::size_t n) {
+        if (n > capacity_)
+            Grow(n);
+    }
+    void resize(std::size_t n, Limb value = 0) {
+        if (n > size_) {
+            reserve(n);
+            std::fill(data_ + size_, data_ + n, value);
+        }
+        size_ = n;
+    }
+    void assign(std::size_t n, Limb value) {
+        size_ = 0;
+        resize(n, value);
+    }
+    // From limbs elsewhere, or from a later part of these.
+    template <class It, class = std::enable_if_t<!std::is_integral_v<It>>> void assign(It first, It last) {
+        const auto n = static_cast<std::size_t>(std::distance(first, last));
+        if (n > capacity_) {
+            Limbs copy;
+            copy.Grow(n);
+            std::copy(first, last, copy.data_);
+            copy.size_ = n;
+            *this = std::move(copy);
+            return;
+        }
+        std::copy(first, last, data_);
+        size_ = n;
+    }
+    void push_back(Limb value) {
+        if (size_ == capacity_)
+            Grow(2 * capacity_);
+        data_[size_++] = value;
+    }
+    void pop_back() { --size_; }
+    void clear() { size_ = 0; }
+    // Limbs from elsewhere put in before pos.
+    template <class It> Limb *insert(const Limb *pos, It first, It last) {
+        const std::size_t at = static_cast<std::size_t>(pos - data_);
+        const auto n = static_cast<std::size_t>(std::distance(first, last));
+        reserve(size_ + n);
+        std::copy_backward(data_ + at, data_ + size_, data_ + size_ + n);
+        std::copy(first, last, data_ + at);
+        size_ += n;
+        return data_ + at;
+    }
+    Limb *erase(const Limb *first, const Limb *last) {
+        Limb *to = data_ + (first - data_);
+        std::copy(last, static_cast<const Limb *>(data_ + size_), to);
+        size_ -= static_cast<std::size_t>(last - first);
+        return to;
+    }
+    friend bool operator==(const Limbs &a, const Limbs &b) {
+        return a.size_ == b.size_ && std::equal(a.begin(), a.end(), b.begin());
+    }
+
+  private:
+    static constexpr std::size_t kInline = 8;
+
+    void Grow(std::size_t n) {
+        n = std::max({n, 2 * capacity_, 2 * kInline});
+        Limb *grown = new Limb[n];
+        std::copy(data_, data_ + size_, grown);
+        Release();
+        data_ = grown;
+        capacity_ = n;
+    }
+    void Release() {
+        if (data_ != inline_)
+            delete[] data_;
+    }
+    void Take(Limbs &other) {
+        if (other.data_ == other.inline_) {
+            std::copy(other.inline_, other.inline_ + other.size_, inline_);
+            data_ = inline_;
+            capacity_ = kInline;
+        } else {
+            data_ = other.data_;
+            capacity_ = other.capacity_;
+            other.data_ = other.inline_;
+            other.capacity_ = kInline;
+        }
+        size_ = other.size_;
+        other.size_ = 0;
+    }
+
+    Limb *data_ = inline_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = kInline;
+    Limb inline_[kInline];
+};
 
 inline constexpr Limb kBase = 1000000000;
 inline constexpr int kLimbDigits = 9;

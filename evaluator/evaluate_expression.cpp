@@ -233,6 +233,32 @@ bool ResolveBrackets(std::u16string &text, const NameList &names, int depth, std
     return true;
 }
 
+// What the letter and power stages look for.
+struct Present {
+    bool constantLetters = false; // "P" or "E"
+    bool nameLetters = false;     // a first letter of a built-in name
+    bool caret = false;
+};
+
+enum : unsigned char { kConstantLetter = 1, kNameLetter = 2, kCaret = 4 };
+
+constexpr auto kLetterClasses = [] {
+    std::array<unsigned char, 128> classes{};
+    for (const char16_t c : std::u16string_view(u"SCTLAEFIWDPMRHOB"))
+        classes[c] |= kNameLetter;
+    classes[u'P'] |= kConstantLetter;
+    classes[u'E'] |= kConstantLetter;
+    classes[u'^'] |= kCaret;
+    return classes;
+}();
+
+Present PresentIn(std::u16string_view text) {
+    unsigned found = 0;
+    for (const char16_t c : text)
+        found |= c < 128 ? kLetterClasses[c] : 0;
+    return {(found & kConstantLetter) != 0, (found & kNameLetter) != 0, (found & kCaret) != 0};
+}
+
 // Constants: PI, then E, where they stand as constants.
 void ReplaceConstants(std::u16string &text, const NameList &names) {
     for (std::size_t h = text.find(u"PI"); h != std::u16string::npos; h = text.find(u"PI", h + 1))
@@ -305,6 +331,11 @@ bool ResolveFunctions(std::u16string &text, const NameList &names, std::u16strin
 // The results that the operator levels wrote into the working text, with where their texts
 // stand: an operand that is exactly one of these texts is taken in digit form instead of being
 // read back, and so is a final text that is one of them.
+//
+// A long result goes into the text first as its shape only: its "-", its point and a "0" for
+// each digit. The searches, the collectors and the operator tests see nothing but that (digit or
+// not, "-", "."), so they act as on the digits themselves; the digits are written when something
+// reads them (Reveal) or not at all, when the result is taken in digit form.
 class WrittenValues {
   public:
     // The text [start, end) became `length` characters: values inside it are gone, those after
@@ -322,10 +353,62 @@ class WrittenValues {
         }
         entries_.resize(kept);
     }
-    // A value whose normal-form text now stands at `start`.
-    void Add(std::size_t start, DecimalNumber value) {
+    // A value whose normal-form text, or its shape, now stands at `start` (kept in order).
+    void Add(std::size_t start, DecimalNumber value, bool shapeOnly) {
         const std::size_t length = value.TextLength();
-        entries_.push_back({start, length, std::move(value)});
+        auto at = entries_.end();
+        while (at != entries_.begin() && std::prev(at)->start > start)
+            --at;
+        entries_.insert(at, Entry{start, length, std::move(value), shapeOnly});
+    }
+    // The index of the first of the two operators from `from` on (the second counts from index
+    // secondFrom on), or the text's size. A value's text holds none of them but its leading "-".
+    std::size_t NextOperator(std::u16string_view text, std::size_t from, char16_t first, char16_t second,
+                             std::size_t secondFrom) const {
+        auto entry = entries_.begin();
+        for (std::size_t pos = from;;) {
+            while (entry != entries_.end() && entry->start + entry->length <= pos)
+                ++entry;
+            const std::size_t limit = entry != entries_.end() ? std::max(entry->start, pos) : text.size();
+            for (; pos < limit; ++pos) {
+                const char16_t c = text[pos];
+                if (c == first || (c == second && pos >= secondFrom))
+                    return pos;
+            }
+            if (entry == entries_.end())
+                return text.size();
+            // pos is inside the value's text.
+            if (pos == entry->start && entry->value.negative && second == u'-' && pos >= secondFrom)
+                return pos;
+            pos = entry->start + entry->length;
+        }
+    }
+    // Writes the digits of the values whose text overlaps [start, end).
+    void Reveal(std::u16string &text, std::size_t start, std::size_t end) {
+        for (Entry &entry : entries_) {
+            if (entry.shapeOnly && entry.start < end && entry.start + entry.length > start) {
+                entry.value.WriteText(text.data() + entry.start);
+                entry.shapeOnly = false;
+            }
+        }
+    }
+    void RevealAll(std::u16string &text) { Reveal(text, 0, text.size()); }
+    // The written value whose text ends at `end`, or that starts at `start`; null when none.
+    struct Span {
+        std::size_t start, length;
+        bool negative;
+    };
+    std::optional<Span> EndingAt(std::size_t end) const {
+        for (const Entry &entry : entries_)
+            if (entry.start + entry.length == end)
+                return Span{entry.start, entry.length, entry.value.negative};
+        return std::nullopt;
+    }
+    std::optional<Span> StartingAt(std::size_t start) const {
+        for (const Entry &entry : entries_)
+            if (entry.start == start)
+                return Span{entry.start, entry.length, entry.value.negative};
+        return std::nullopt;
     }
     // The operand whose text is exactly [start, end): a value, or a negative value without its
     // "-".
@@ -349,6 +432,7 @@ class WrittenValues {
     struct Entry {
         std::size_t start, length;
         DecimalNumber value;
+        bool shapeOnly;
     };
     std::vector<Entry> entries_;
 };
@@ -357,12 +441,14 @@ class WrittenValues {
 // text is one, else read (without its group separators).
 class TakenOperand {
   public:
-    TakenOperand(std::u16string_view text, std::size_t start, std::size_t end, const WrittenValues &written) {
+    TakenOperand(std::u16string &text, std::size_t start, std::size_t end, WrittenValues &written) {
         bool magnitude = false;
         if (const DecimalNumber *value = written.At(start, end, magnitude)) {
             operand_ = OperandOf(*value, magnitude);
         } else {
-            read_.emplace(text.substr(start, end - start), TextOperand::WithoutSeparators{});
+            written.Reveal(text, start, end);
+            read_.emplace(std::u16string_view(text).substr(start, end - start),
+                          TextOperand::WithoutSeparators{});
             operand_ = read_->Operand();
         }
     }
@@ -372,6 +458,34 @@ class TakenOperand {
     std::optional<TextOperand> read_;
     DecimalOperand operand_;
 };
+
+// The operands around the operator at index pos, as CollectOperands takes them: [start, pos)
+// and (pos, end). A written value beside the operator is stepped over instead of walked through:
+// its characters are all digits and "." but for a leading "-", which the left side takes only at
+// the start of the text and the right side only directly after the operator.
+void OperandSpans(std::u16string_view text, std::size_t pos, const WrittenValues &written, std::size_t &start,
+                  std::size_t &end) {
+    start = pos;
+    const auto left = written.EndingAt(pos);
+    if (left && left->negative) {
+        start = left->start == 0 ? 0 : left->start + 1;
+    } else {
+        if (left)
+            start = left->start;
+        while (start > 0) {
+            const char16_t c = text[start - 1];
+            if (IsOperandCharacter(c) || (c == u'-' && start - 1 == 0))
+                --start;
+            else
+                break;
+        }
+    }
+    end = pos + 1;
+    if (const auto after = written.StartingAt(pos + 1))
+        end = after->start + after->length;
+    while (end < text.size() && (IsOperandCharacter(text[end]) || (text[end] == u'-' && end == pos + 1)))
+        ++end;
+}
 
 // The operators of one precedence level: products and quotients, or sums and differences.
 struct Level {
@@ -416,6 +530,9 @@ std::u16string_view RightOperand(std::u16string_view text, std::size_t pos) {
     return text.substr(pos + 1, end - pos - 1);
 }
 
+// A result with a longer text goes into the working text as its shape first (WrittenValues).
+constexpr std::size_t kShortResult = 24;
+
 // A value of at least this many limbs divided by several short whole divisors in a row is divided
 // by all of them at once.
 constexpr std::size_t kRunLimbs = 32;
@@ -426,6 +543,7 @@ constexpr std::size_t kLongestRun = 8;
 // False when fewer than two such divisions follow. On true, end is past the last operand taken.
 bool DivideAlong(const std::u16string &text, std::size_t &end, std::size_t start, std::size_t signs,
                  const WrittenValues &written, DecimalNumber &value) {
+    // The divisors are read from the text where no written value stands: right of the last one.
     if (value.limbs.size() < kRunLimbs || value.IsZero())
         return false;
     struct Divisor {
@@ -500,23 +618,18 @@ bool ResolveOperators(std::u16string &text, const Level &level, WrittenValues &w
     std::size_t from = 0;
     DecimalNumber value, next;
     for (;;) {
-        // The leftmost of the two operators, in one pass.
-        std::size_t pos = from;
-        const char16_t *p = text.data();
-        const std::size_t size = text.size();
-        while (pos < size && p[pos] != level.first && (p[pos] != level.second || pos < level.secondFrom))
-            ++pos;
-        if (pos == size)
+        // The leftmost of the two operators, in one pass that steps over written values.
+        const std::size_t pos = written.NextOperator(text, from, level.first, level.second, level.secondFrom);
+        if (pos == text.size())
             return true;
-        const bool isFirst = p[pos] == level.first;
+        const bool isFirst = text[pos] == level.first;
         const int position = static_cast<int>(pos) + 1;
         if (!IsOperatorAt(text, position, 1)) {
             result = isFirst ? level.firstError : level.secondError;
             return false;
         }
-        const Operands operands = CollectOperands(text, position);
-        const std::size_t start = pos - operands.left.size();
-        std::size_t end = pos + 1 + operands.right.size();
+        std::size_t start, end;
+        OperandSpans(text, pos, written, start, end);
         {
             const TakenOperand left(text, start, pos, written);
             const TakenOperand right(text, pos + 1, end, written);
@@ -559,30 +672,37 @@ bool ResolveOperators(std::u16string &text, const Level &level, WrittenValues &w
             end += 1 + rightText.size();
             checkLength();
         }
-        std::u16string replacement(signs, u'-');
-        value.AppendText(replacement);
-        ReplaceConstruct(text, start, end, replacement);
+        // The signs left in front, then the result's shape (its digits when it is short).
+        const std::size_t length = signs + value.TextLength();
+        text.replace(start, end - start, length, u'0');
+        CheckLength(text);
+        std::fill_n(text.begin() + static_cast<std::ptrdiff_t>(start), signs, u'-');
+        const std::size_t at = start + signs;
+        const bool shapeOnly = value.TextLength() > kShortResult;
+        if (shapeOnly)
+            value.WriteShape(text.data() + at);
+        else
+            value.WriteText(text.data() + at);
         // The result holds an operator of the level only in its "-", which is one when it does
         // not stand first.
-        const std::size_t at = start + signs;
-        from = value.negative && level.resultHoldsSecond && at >= level.secondFrom
-                   ? at
-                   : start + replacement.size();
-        written.Replaced(start, end, replacement.size());
-        written.Add(at, std::move(value));
+        from = value.negative && level.resultHoldsSecond && at >= level.secondFrom ? at : start + length;
+        written.Replaced(start, end, length);
+        written.Add(at, std::move(value), shapeOnly);
         value = DecimalNumber();
     }
 }
 
 // The final text: a decimal number keeps at most 200 digits after its point and takes the normal form;
 // any text loses its leading and trailing spaces.
-std::u16string FinalText(const std::u16string &text, const WrittenValues &written) {
+std::u16string FinalText(std::u16string &text, WrittenValues &written) {
     std::u16string_view trimmed = TrimSpaces(text);
     bool magnitude = false;
     const std::size_t start = static_cast<std::size_t>(trimmed.data() - text.data());
     if (const DecimalNumber *value = written.At(start, start + trimmed.size(), magnitude);
         value && !magnitude)
         return value->CutText(kKeptFractionDigits);
+    written.RevealAll(text);
+    trimmed = TrimSpaces(text);
     if (!IsDecimalNumber(trimmed))
         return std::u16string(trimmed);
     const std::size_t point = trimmed.find(u'.');
@@ -591,24 +711,12 @@ std::u16string FinalText(const std::u16string &text, const WrittenValues &writte
     return TrimDecimalZeros(trimmed);
 }
 
-// The input upper-cased: letters a to z at once, the rest through the runtime's table.
-std::u16string UpperCased(const std::u16string &input) {
-    std::u16string text(input);
-    for (char16_t &c : text) {
-        if (c >= 0x80)
-            return runtime::UpperCase(input);
-        if (c >= u'a' && c <= u'z')
-            c = static_cast<char16_t>(c - 32);
-    }
-    return text;
-}
-
 std::u16string Evaluate(const std::u16string &input, const NameList &names, int depth) {
     if (depth > kMaxBracketDepth)
         ThrowOutOfStack();
     std::u16string result;
 
-    std::u16string text = NormalizeExpression(UpperCased(input));
+    std::u16string text = UpperCasedAndNormalized(input);
     const Expansion expansion = ExpandUserFunctions(text, names);
     if (!expansion.error.empty())
         return expansion.error;
@@ -617,10 +725,14 @@ std::u16string Evaluate(const std::u16string &input, const NameList &names, int 
 
     if (!ResolveBrackets(text, names, depth, result))
         return result;
-    ReplaceConstants(text, names);
-    if (!ResolvePowers(text, result))
+    // The stages that follow look for letters and "^" only; a line without them skips them.
+    const Present present = PresentIn(text);
+    if (present.constantLetters)
+        ReplaceConstants(text, names);
+    if (present.caret && !ResolvePowers(text, result))
         return result;
-    if (!ResolveFunctions(text, names, result))
+    // A power's result may bring in an "E" (exponent form).
+    if ((present.nameLetters || present.caret) && !ResolveFunctions(text, names, result))
         return result;
     WrittenValues written;
     if (!ResolveOperators(text, kProducts, written, result))
