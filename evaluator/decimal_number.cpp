@@ -4,6 +4,8 @@
 #include <array>
 #include <iterator>
 #include <limits>
+#include <memory>
+#include <optional>
 
 #include "evaluator/failure.h"
 
@@ -114,8 +116,8 @@ constexpr std::uint64_t kTenTo[] = {1,
                                     1000000000000000000};
 
 // The value of a short operand (at most 18 characters on each side of the point), in normal form.
-DecimalNumber ShortValueOf(const char16_t *w, const char16_t *wEnd, const char16_t *f, const char16_t *fEnd) {
-    DecimalNumber v;
+void ShortValueOf(const char16_t *w, const char16_t *wEnd, const char16_t *f, const char16_t *fEnd,
+                  DecimalNumber &v) {
     const std::uint64_t whole = NumberOf(w, wEnd);
     std::uint64_t fraction = NumberOf(f, fEnd);
     std::size_t places = static_cast<std::size_t>(fEnd - f);
@@ -145,14 +147,16 @@ DecimalNumber ShortValueOf(const char16_t *w, const char16_t *wEnd, const char16
         v.places = 0;
         v.fractionLimbs = 0;
     }
-    return v;
 }
 
-// The value of the whole characters [w, wEnd) and the fraction characters [f, fEnd).
-DecimalNumber ValueOf(const char16_t *w, const char16_t *wEnd, const char16_t *f, const char16_t *fEnd) {
-    if (wEnd - w <= 18 && fEnd - f <= 18)
-        return ShortValueOf(w, wEnd, f, fEnd);
-    DecimalNumber v;
+// The value of the whole characters [w, wEnd) and the fraction characters [f, fEnd), into v (which
+// holds no limbs yet).
+void ValueOf(const char16_t *w, const char16_t *wEnd, const char16_t *f, const char16_t *fEnd,
+             DecimalNumber &v) {
+    if (wEnd - w <= 18 && fEnd - f <= 18) {
+        ShortValueOf(w, wEnd, f, fEnd, v);
+        return;
+    }
     const std::size_t fractionLimbs = (static_cast<std::size_t>(fEnd - f) + kLimbDigits - 1) / kLimbDigits;
     const std::size_t wholeLimbs = (static_cast<std::size_t>(wEnd - w) + kLimbDigits - 1) / kLimbDigits;
     v.limbs.resize(fractionLimbs + wholeLimbs);
@@ -168,7 +172,6 @@ DecimalNumber ValueOf(const char16_t *w, const char16_t *wEnd, const char16_t *f
         p = begin;
     }
     Normalize(v, fractionLimbs);
-    return v;
 }
 
 // The limbs of a value shifted up by `shift` limbs.
@@ -288,6 +291,16 @@ DecimalNumber SubtractMagnitudes(const OperandShape &sa, const DecimalNumber &a,
     return difference;
 }
 
+// The value of limbs that fit a 64-bit word (at most three, the top one at most 18).
+std::optional<std::uint64_t> WordOf(const Limbs &v) {
+    if (v.size() > 3 || (v.size() == 3 && v[2] > 18))
+        return std::nullopt;
+    std::uint64_t d = 0;
+    for (std::size_t i = v.size(); i-- > 0;)
+        d = d * kBase + v[i];
+    return d;
+}
+
 } // namespace
 
 std::size_t DecimalNumber::WholeDigits() const {
@@ -352,11 +365,8 @@ void DecimalNumber::WriteText(char16_t *out) const {
 void DecimalNumber::WriteShape(char16_t *out) const {
     if (negative)
         *out++ = u'-';
-    out = std::fill_n(out, WholeDigits(), u'0');
-    if (places > 0) {
-        *out++ = u'.';
-        std::fill_n(out, places, u'0');
-    }
+    if (places > 0)
+        out[WholeDigits()] = u'.';
 }
 
 void DecimalNumber::AppendText(std::u16string &out, std::size_t written) const {
@@ -434,7 +444,7 @@ void TextOperand::Read(std::u16string_view text) {
     }
     shape_.wholeDigits = static_cast<std::size_t>(point - p);
     shape_.fractionDigits = shape_.hasPoint ? static_cast<std::size_t>(fractionEnd - point - 1) : 0;
-    value_ = ValueOf(p, point, shape_.hasPoint ? point + 1 : point, fractionEnd);
+    ValueOf(p, point, shape_.hasPoint ? point + 1 : point, fractionEnd, value_);
     value_.negative = shape_.negative;
 }
 
@@ -524,9 +534,8 @@ bool DivideNumbers(const DecimalOperand &a, const DecimalOperand &b, DecimalNumb
         const std::size_t zeros = static_cast<std::size_t>(shift);
         if (divisor.limbs.size() == 1) {
             inexact = digits::DivModSmallShifted(dividend.limbs, zeros, divisor.limbs[0], t) != 0;
-        } else if (divisor.limbs.size() == 2) {
-            const std::uint64_t d = static_cast<std::uint64_t>(divisor.limbs[1]) * kBase + divisor.limbs[0];
-            inexact = digits::DivModWordShifted(dividend.limbs, zeros, d, t) != 0;
+        } else if (const auto d = WordOf(divisor.limbs)) {
+            inexact = digits::DivModWordShifted(dividend.limbs, zeros, *d, t) != 0;
         } else {
             Limbs r;
             digits::DivMod(Shifted(dividend.limbs, static_cast<std::size_t>(shift)), divisor.limbs, t, r);
@@ -559,44 +568,71 @@ bool DivideNumbers(const DecimalOperand &a, const DecimalOperand &b, DecimalNumb
 
 namespace {
 
-// Division of a number below d·β by d through a reciprocal (no hardware division): m is
-// (2^64 − 1) / d, so the estimate t·m / 2^64 is the quotient or one less (t < 2^60).
-struct Reciprocal {
-    std::uint64_t d, m;
-    explicit Reciprocal(std::uint64_t divisor)
-        : d(divisor), m(std::numeric_limits<std::uint64_t>::max() / divisor) {}
-    // t / d, and t % d into r; t < d·β.
-    std::uint64_t Divide(std::uint64_t t, std::uint64_t &r) const {
-        std::uint64_t q = static_cast<std::uint64_t>((static_cast<unsigned __int128>(t) * m) >> 64);
-        const std::uint64_t rest = t - q * d; // q is the quotient or one less
-        const bool over = rest >= d;
-        r = over ? rest - d : rest;
-        return q + over;
-    }
-};
+// The run works in limbs of eighteen digits, each step dividing a two-word number (remainder and
+// limb) through a reciprocal: half the multiplications per digit of limbs of nine.
+using Wide = unsigned __int128;
+using RunLimb = std::uint64_t;
+constexpr RunLimb kRunBase = 1000000000000000000ull;
+constexpr int kRunDigits = 18;
+constexpr std::size_t kLag = 2; // limbs that each step of a run stays behind the one before
 
-// Digits of the whole part of limbs laid out from the top (limb 0 the highest), `whole` limbs
-// of them before the point: "0" counts as one.
-std::size_t WholeDigitsOf(const std::vector<Limb> &grid, std::size_t whole) {
+int RunLimbDigits(RunLimb limb) {
+    int n = 0;
+    while (n < kRunDigits && limb >= kTenTo[n])
+        ++n;
+    return n;
+}
+
+int RunTrailingZeros(RunLimb limb) {
+    int n = 0;
+    while (limb % 10 == 0) {
+        limb /= 10;
+        ++n;
+    }
+    return n;
+}
+
+// Digits of the whole part of a stream laid out from the top, `whole` limbs of it before the
+// point: "0" counts as one.
+std::size_t WholeDigitsOf(const RunLimb *grid, std::size_t whole) {
     std::size_t i = 0;
     while (i < whole && grid[i] == 0)
         ++i;
     if (i == whole)
         return 1;
-    return (whole - i - 1) * kLimbDigits + static_cast<std::size_t>(digits::LimbDigitCount(grid[i]));
+    return (whole - i - 1) * kRunDigits + static_cast<std::size_t>(RunLimbDigits(grid[i]));
 }
 
-constexpr std::size_t kLag = 2; // limbs that each step of a run stays behind the one before
+// (r·10^18 + w) / d for a one-limb divisor d and r < d, as r·⌊10^18/d⌋ + (r·(10^18 mod d) + w) / d:
+// the second numerator stays below 2^61, so it divides through a 64-bit reciprocal m = (2^64 − 1)
+// / d, whose estimate is the quotient or one less.
+class RunDivider {
+  public:
+    explicit RunDivider(std::uint64_t d)
+        : d_(d), m_(std::numeric_limits<std::uint64_t>::max() / d), q_(kRunBase / d), r_(kRunBase % d) {}
+    RunLimb Divide(std::uint64_t r, RunLimb w, std::uint64_t &rest) const {
+        const std::uint64_t y = r * r_ + w;
+        std::uint64_t q = static_cast<std::uint64_t>((static_cast<Wide>(y) * m_) >> 64);
+        const std::uint64_t left = y - q * d_;
+        const bool over = left >= d_;
+        rest = over ? left - d_ : left;
+        q += over;
+        return r * q_ + q;
+    }
+
+  private:
+    std::uint64_t d_, m_, q_, r_;
+};
 
 // `ticks` ticks of steps first..first+N−1 of a run, none of which starts or ends meanwhile: at
 // each tick, each step divides one limb, step k at index tick − kLag·k. The remainders stay in
 // registers, so the steps' chains of dependent multiplications overlap.
 template <std::size_t N>
-void RunTicks(std::uint64_t *remainders, Limb *const *streams, const Reciprocal *divide, std::size_t first,
+void RunTicks(std::uint64_t *remainders, RunLimb *const *streams, const RunDivider *divide, std::size_t first,
               std::size_t tick, std::size_t ticks) {
     std::uint64_t r[N];
-    const Limb *in[N];
-    Limb *out[N];
+    const RunLimb *in[N];
+    RunLimb *out[N];
     for (std::size_t k = 0; k < N; ++k) {
         r[k] = remainders[first + k];
         in[k] = streams[first + k] + tick - kLag * (first + k);
@@ -605,13 +641,13 @@ void RunTicks(std::uint64_t *remainders, Limb *const *streams, const Reciprocal 
     for (std::size_t t = 0; t < ticks; ++t) {
 #pragma GCC unroll 8
         for (std::size_t k = 0; k < N; ++k)
-            out[k][t] = static_cast<Limb>(divide[first + k].Divide(r[k] * kBase + in[k][t], r[k]));
+            out[k][t] = divide[first + k].Divide(r[k], in[k][t], r[k]);
     }
     for (std::size_t k = 0; k < N; ++k)
         remainders[first + k] = r[k];
 }
 
-using RunTicksFunction = void (*)(std::uint64_t *, Limb *const *, const Reciprocal *, std::size_t,
+using RunTicksFunction = void (*)(std::uint64_t *, RunLimb *const *, const RunDivider *, std::size_t,
                                   std::size_t, std::size_t);
 constexpr RunTicksFunction kRunTicks[] = {nullptr,     RunTicks<1>, RunTicks<2>, RunTicks<3>, RunTicks<4>,
                                           RunTicks<5>, RunTicks<6>, RunTicks<7>, RunTicks<8>};
@@ -634,45 +670,53 @@ std::size_t DivideRun(DecimalNumber &value, const Limb *divisors, std::size_t co
     count = std::min(count, std::size(kRunTicks) - 1);
     if (count == 0 || value.IsZero())
         return 0;
-    // Every stream is laid out from the top: `whole` limbs before the point (no quotient has
-    // more than its dividend), then the fraction limbs.
-    const std::size_t whole =
+    // Every stream is laid out from the top in limbs of eighteen digits: `whole` limbs before
+    // the point (no quotient has more than its dividend), then the fraction limbs.
+    const std::size_t whole9 =
         value.limbs.size() > value.fractionLimbs ? value.limbs.size() - value.fractionLimbs : 0;
-    const std::size_t longest = whole + (value.places + kDivisionPlaces * count) / kLimbDigits + 2;
-    std::vector<std::vector<Limb>> grid(count + 1, std::vector<Limb>(longest, 0));
-    for (std::size_t i = 0; i < value.limbs.size(); ++i)
-        grid[0][whole + value.fractionLimbs - 1 - i] = value.limbs[i];
+    const std::size_t whole = (whole9 + 1) / 2;
+    const std::size_t longest = whole + (value.places + kDivisionPlaces * count) / kRunDigits + 2;
+    // The streams side by side; each is zeroed only where the step after reads past the step
+    // before it.
+    const std::unique_ptr<RunLimb[]> cells(new RunLimb[(count + 1) * longest]);
+    std::vector<RunLimb *> streams(count + 1);
+    for (std::size_t k = 0; k <= count; ++k)
+        streams[k] = cells.get() + k * longest;
+    std::fill_n(streams[0], longest, 0);
+    for (std::size_t i = 0; i < value.limbs.size(); ++i) {
+        const RunLimb limb = value.limbs[i];
+        if (i >= value.fractionLimbs) {
+            const std::size_t k = i - value.fractionLimbs; // whole limbs of nine from the point up
+            streams[0][whole - 1 - k / 2] += k % 2 ? limb * digits::kBase : limb;
+        } else {
+            const std::size_t j = value.fractionLimbs - 1 - i; // fraction limbs of nine from the point
+            streams[0][whole + j / 2] += j % 2 ? limb : limb * digits::kBase;
+        }
+    }
 
     struct Step {
-        Reciprocal divide;
         std::uint64_t remainder = 0;
-        std::size_t length = std::numeric_limits<std::size_t>::max(); // limbs of the quotient, known once the
-                                                                      // step before is done
+        std::size_t length = std::numeric_limits<std::size_t>::max(); // known once the step before is done
         std::size_t places = 0;                                       // its places before the cut
-        bool done = false;
     };
-    std::vector<Step> run;
-    run.reserve(count);
+    std::vector<Step> run(count);
+    std::vector<RunDivider> divide;
+    divide.reserve(count);
     for (std::size_t k = 0; k < count; ++k)
-        run.push_back({Reciprocal(divisors[k])});
-    // What the first step's quotient runs to; each later one's is set when the step before ends.
+        divide.emplace_back(divisors[k]);
     std::vector<std::size_t> streamPlaces(count + 1, 0); // places of each stream in normal form
     std::vector<std::size_t> streamLength(count + 1, 0); // its limbs up to the last place (zeros below)
     streamPlaces[0] = value.places;
-    streamLength[0] = whole + value.fractionLimbs;
+    streamLength[0] = whole + (value.places + kRunDigits - 1) / kRunDigits;
+    // Step k reads its stream up to its length; what the step before did not write is zero.
     auto begin = [&](std::size_t k) {
         run[k].places = streamPlaces[k] + kDivisionPlaces;
-        run[k].length = whole + (run[k].places + kLimbDigits - 1) / kLimbDigits;
+        run[k].length = whole + (run[k].places + kRunDigits - 1) / kRunDigits;
+        if (k > 0 && run[k].length > run[k - 1].length)
+            std::fill(streams[k] + run[k - 1].length, streams[k] + run[k].length, 0);
     };
     begin(0);
-
-    std::vector<Limb *> streams(count + 1);
-    for (std::size_t k = 0; k <= count; ++k)
-        streams[k] = grid[k].data();
-    std::vector<Reciprocal> divide;
     std::vector<std::uint64_t> remainders(count, 0);
-    for (std::size_t k = 0; k < count; ++k)
-        divide.push_back(run[k].divide);
 
     std::size_t finished = 0;
     bool stop = false;
@@ -698,25 +742,22 @@ std::size_t DivideRun(DecimalNumber &value, const Limb *divisors, std::size_t co
                 break;
             Step &step = run[k];
             const std::size_t i = tick - kLag * k;
-            const std::vector<Limb> &in = grid[k];
-            std::vector<Limb> &out = grid[k + 1];
+            const RunLimb *in = streams[k];
+            RunLimb *out = streams[k + 1];
             // Below its last place a stream holds zeros (its limbs start out as zeros).
-            const std::uint64_t t = step.remainder * kBase + in[i];
-            out[i] = static_cast<Limb>(step.divide.Divide(t, step.remainder));
+            out[i] = divide[k].Divide(step.remainder, in[i], step.remainder);
             if (i + 1 < step.length)
                 continue;
             // The last place: cut there, and one unit more when anything is left over.
             const std::size_t fraction = step.length - whole;
-            const Limb unit = digits::PowerOfTen(static_cast<int>(fraction * kLimbDigits - step.places));
-            const Limb rest = out[i] % unit;
+            const RunLimb unit = kTenTo[fraction * kRunDigits - step.places];
+            const RunLimb rest = out[i] % unit;
             out[i] -= rest;
             if (step.remainder != 0 || rest != 0) {
                 std::size_t j = i;
                 out[j] += unit;
-                while (out[j] >= kBase) {
-                    out[j] -= kBase;
-                    if (j == 0)
-                        break; // cannot happen: the quotient is below its dividend's top limb
+                while (out[j] >= kRunBase && j > 0) {
+                    out[j] -= kRunBase;
                     ++out[--j];
                 }
                 // The next step has used the limbs above i − kLag already.
@@ -727,15 +768,11 @@ std::size_t DivideRun(DecimalNumber &value, const Limb *divisors, std::size_t co
             std::size_t last = step.length;
             while (last > whole && out[last - 1] == 0)
                 --last;
-            std::size_t places = 0;
-            if (last > whole) {
-                int zeros = 0;
-                for (Limb low = out[last - 1]; low % 10 == 0; low /= 10)
-                    ++zeros;
-                places = (last - whole) * kLimbDigits - static_cast<std::size_t>(zeros);
-            }
+            const std::size_t places =
+                last > whole
+                    ? (last - whole) * kRunDigits - static_cast<std::size_t>(RunTrailingZeros(out[last - 1]))
+                    : 0;
             RunStep record;
-            record.dividendZeroText = false;
             record.dividendWholeDigits = WholeDigitsOf(in, whole);
             record.dividendPlaces = streamPlaces[k];
             record.dividendLength = (value.negative ? 1 : 0) + record.dividendWholeDigits +
@@ -748,22 +785,26 @@ std::size_t DivideRun(DecimalNumber &value, const Limb *divisors, std::size_t co
             steps.push_back(record);
             streamPlaces[k + 1] = places;
             streamLength[k + 1] = last;
-            step.done = true;
             ++finished;
-            const bool zero =
-                last == 0 || std::all_of(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(last),
-                                         [](Limb limb) { return limb == 0; });
-            if (zero)
-                stop = true;
+            if (last == whole && std::all_of(out, out + whole, [](RunLimb limb) { return limb == 0; }))
+                stop = true; // a zero quotient: the caller goes on one division at a time
             if (k + 1 < count)
                 begin(k + 1);
         }
     }
-    // The quotient of the last step done, back in limbs from the lowest.
-    const std::vector<Limb> &out = grid[finished];
+    // The quotient of the last step done, back in limbs of nine from the lowest.
+    const RunLimb *out = streams[finished];
     const std::size_t last = streamLength[finished];
-    value.limbs.assign(out.rend() - static_cast<std::ptrdiff_t>(last), out.rend());
-    Normalize(value, last - whole);
+    value.limbs.clear();
+    for (std::size_t i = last; i-- > whole;) {
+        value.limbs.push_back(static_cast<Limb>(out[i] % digits::kBase));
+        value.limbs.push_back(static_cast<Limb>(out[i] / digits::kBase));
+    }
+    for (std::size_t i = whole; i-- > 0;) {
+        value.limbs.push_back(static_cast<Limb>(out[i] % digits::kBase));
+        value.limbs.push_back(static_cast<Limb>(out[i] / digits::kBase));
+    }
+    Normalize(value, 2 * (last - whole));
     return finished;
 }
 

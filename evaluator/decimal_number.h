@@ -36,7 +36,7 @@ struct DecimalNumber {
     void AppendText(std::u16string &out, std::size_t written = static_cast<std::size_t>(-1)) const;
     // Writes the normal-form text (TextLength characters) at out.
     void WriteText(char16_t *out) const;
-    // Writes the text's shape at out: "-", a "0" for each digit, ".", as the text has them.
+    // Writes the text's shape over TextLength zeros at out: its "-" and its ".".
     void WriteShape(char16_t *out) const;
     // The normal-form text of the value cut after `kept` places (the digits after them dropped).
     std::u16string CutText(std::size_t kept) const;

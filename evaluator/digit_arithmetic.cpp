@@ -483,45 +483,6 @@ Limb DivModSmallShifted(const Limbs &a, std::size_t zeros, Limb d, Limbs &quotie
     return static_cast<Limb>(r);
 }
 
-namespace {
-
-// Division of a two-word number by a word through a precomputed reciprocal (Möller and
-// Granlund, "Improved division by invariant integers"): the divisor is shifted until its top
-// bit is set, and each quotient word costs two multiplications instead of a hardware division.
-class WordDivider {
-    using Wide = unsigned __int128;
-
-  public:
-    explicit WordDivider(std::uint64_t d) : shift_(__builtin_clzll(d)), d_(d << shift_) {
-        v_ = static_cast<std::uint64_t>(~(static_cast<Wide>(d_) << 64) / d_);
-    }
-    // t / d with the remainder into r, for t < d·2^64 (so the quotient fits a word).
-    std::uint64_t Divide(Wide t, std::uint64_t &r) const {
-        const Wide u = t << shift_;
-        const std::uint64_t u1 = static_cast<std::uint64_t>(u >> 64), u0 = static_cast<std::uint64_t>(u);
-        const Wide p = static_cast<Wide>(v_) * u1 + u;
-        std::uint64_t q1 = static_cast<std::uint64_t>(p >> 64) + 1;
-        const std::uint64_t q0 = static_cast<std::uint64_t>(p);
-        std::uint64_t rest = u0 - q1 * d_;
-        if (rest > q0) {
-            --q1;
-            rest += d_;
-        }
-        if (rest >= d_) {
-            ++q1;
-            rest -= d_;
-        }
-        r = rest >> shift_;
-        return q1;
-    }
-
-  private:
-    int shift_;
-    std::uint64_t d_, v_ = 0;
-};
-
-} // namespace
-
 std::uint64_t DivModWordShifted(const Limbs &a, std::size_t zeros, std::uint64_t d, Limbs &quotient) {
     using Wide = unsigned __int128;
     const WordDivider divide(d);

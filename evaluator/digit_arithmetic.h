@@ -162,6 +162,41 @@ void Trim(Limbs &v);
 // -1, 0 or 1 as a is less than, equal to or greater than b.
 int Compare(const Limbs &a, const Limbs &b);
 
+// Division of a two-word number by a word through a precomputed reciprocal (Möller and
+// Granlund, "Improved division by invariant integers"): the divisor is shifted until its top
+// bit is set, and each quotient word costs two multiplications instead of a hardware division.
+class WordDivider {
+    using Wide = unsigned __int128;
+
+  public:
+    explicit WordDivider(std::uint64_t d) : shift_(__builtin_clzll(d)), d_(d << shift_) {
+        v_ = static_cast<std::uint64_t>(~(static_cast<Wide>(d_) << 64) / d_);
+    }
+    // t / d with the remainder into r, for t < d·2^64 (so that the quotient fits a word).
+    std::uint64_t Divide(Wide t, std::uint64_t &r) const {
+        const Wide u = t << shift_;
+        const std::uint64_t u1 = static_cast<std::uint64_t>(u >> 64), u0 = static_cast<std::uint64_t>(u);
+        const Wide p = static_cast<Wide>(v_) * u1 + u;
+        std::uint64_t q1 = static_cast<std::uint64_t>(p >> 64) + 1;
+        const std::uint64_t q0 = static_cast<std::uint64_t>(p);
+        std::uint64_t rest = u0 - q1 * d_;
+        // The estimate is one too large about half the time, and one too small rarely.
+        const std::uint64_t over = 0 - static_cast<std::uint64_t>(rest > q0);
+        q1 += over;
+        rest += over & d_;
+        if (rest >= d_) [[unlikely]] {
+            ++q1;
+            rest -= d_;
+        }
+        r = rest >> shift_;
+        return q1;
+    }
+
+  private:
+    int shift_;
+    std::uint64_t d_, v_ = 0;
+};
+
 // a + b.
 Limbs Add(const Limbs &a, const Limbs &b);
 // a += b.

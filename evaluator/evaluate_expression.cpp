@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <string>
@@ -58,6 +59,25 @@ bool IsHexDigit(char16_t c) {
 void CheckLength(const std::u16string &text) {
     if (text.size() > kMaxWorkingLength)
         ThrowOverflow();
+}
+
+// Puts `length` zeros in place of text[start, end).
+void ReplaceWithZeros(std::u16string &text, std::size_t start, std::size_t end, std::size_t length) {
+    const std::size_t size = text.size(), tail = size - end;
+    if (length > end - start)
+        text.resize(size + length - (end - start));
+    char16_t *p = text.data();
+    std::memmove(p + start + length, p + end, tail * sizeof(char16_t));
+    if (length < end - start)
+        text.resize(start + length + tail);
+    // Four characters at a time.
+    constexpr std::uint64_t kZeros = 0x0030003000300030ull;
+    char16_t *z = text.data() + start;
+    std::size_t i = 0;
+    for (; i + 4 <= length; i += 4)
+        std::memcpy(z + i, &kZeros, sizeof kZeros);
+    for (; i < length; ++i)
+        z[i] = u'0';
 }
 
 // Puts the result text in place of the construct text[start, end).
@@ -196,7 +216,7 @@ std::u16string_view TrimSpaces(std::u16string_view text) {
 }
 
 // The stages of one call. Returns the result text; run-time failures are thrown.
-std::u16string Evaluate(const std::u16string &input, const NameList &names, int depth);
+std::u16string Evaluate(std::u16string input, const NameList &names, int depth);
 
 // Brackets: every pair, inside first by recursion. False with the result set when the
 // call ends here.
@@ -674,7 +694,7 @@ bool ResolveOperators(std::u16string &text, const Level &level, WrittenValues &w
         }
         // The signs left in front, then the result's shape (its digits when it is short).
         const std::size_t length = signs + value.TextLength();
-        text.replace(start, end - start, length, u'0');
+        ReplaceWithZeros(text, start, end, length);
         CheckLength(text);
         std::fill_n(text.begin() + static_cast<std::ptrdiff_t>(start), signs, u'-');
         const std::size_t at = start + signs;
@@ -711,12 +731,14 @@ std::u16string FinalText(std::u16string &text, WrittenValues &written) {
     return TrimDecimalZeros(trimmed);
 }
 
-std::u16string Evaluate(const std::u16string &input, const NameList &names, int depth) {
+std::u16string Evaluate(std::u16string input, const NameList &names, int depth) {
     if (depth > kMaxBracketDepth)
         ThrowOutOfStack();
     std::u16string result;
 
-    std::u16string text = UpperCasedAndNormalized(input);
+    // The inside of a bracket pair comes from a text upper-cased and normalised already.
+    std::u16string text =
+        IsUpperCasedAndNormalizedAscii(input) ? std::move(input) : UpperCasedAndNormalized(input);
     const Expansion expansion = ExpandUserFunctions(text, names);
     if (!expansion.error.empty())
         return expansion.error;

@@ -113,6 +113,11 @@ constexpr auto kAsciiUpperNormalized = [] {
     return table;
 }();
 
+bool IsUpperCasedAndNormalizedAscii(std::u16string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char16_t c) { return c < 128 && kAsciiUpperNormalized[c] == c; });
+}
+
 std::u16string UpperCasedAndNormalized(const std::u16string &input) {
     std::u16string text(input.size(), u'\0');
     std::size_t out = 0;
