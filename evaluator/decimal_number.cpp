@@ -665,22 +665,22 @@ void CheckRunStep(const RunStep &step, std::size_t divisorLength) {
 }
 
 std::size_t DivideRun(DecimalNumber &value, const Limb *divisors, std::size_t count,
-                      std::vector<RunStep> &steps) {
+                      std::vector<RunStep> &steps, std::size_t longestText) {
     steps.clear();
-    count = std::min(count, std::size(kRunTicks) - 1);
     if (count == 0 || value.IsZero())
         return 0;
+    constexpr std::size_t kGroup = std::size(kRunTicks) - 1; // steps worked out together
     // Every stream is laid out from the top in limbs of eighteen digits: `whole` limbs before
     // the point (no quotient has more than its dividend), then the fraction limbs.
     const std::size_t whole9 =
         value.limbs.size() > value.fractionLimbs ? value.limbs.size() - value.fractionLimbs : 0;
     const std::size_t whole = (whole9 + 1) / 2;
     const std::size_t longest = whole + (value.places + kDivisionPlaces * count) / kRunDigits + 2;
-    // The streams side by side; each is zeroed only where the step after reads past the step
-    // before it.
-    const std::unique_ptr<RunLimb[]> cells(new RunLimb[(count + 1) * longest]);
-    std::vector<RunLimb *> streams(count + 1);
-    for (std::size_t k = 0; k <= count; ++k)
+    // The streams of one group side by side; each is zeroed only where the step after reads past
+    // the step before it. The last stream of a group is the first of the next.
+    const std::unique_ptr<RunLimb[]> cells(new RunLimb[(kGroup + 1) * longest]);
+    std::array<RunLimb *, kGroup + 1> streams;
+    for (std::size_t k = 0; k <= kGroup; ++k)
         streams[k] = cells.get() + k * longest;
     std::fill_n(streams[0], longest, 0);
     for (std::size_t i = 0; i < value.limbs.size(); ++i) {
@@ -693,119 +693,126 @@ std::size_t DivideRun(DecimalNumber &value, const Limb *divisors, std::size_t co
             streams[0][whole + j / 2] += j % 2 ? limb : limb * digits::kBase;
         }
     }
+    std::size_t inPlaces = value.places;                                         // places of stream 0
+    std::size_t inLength = whole + (value.places + kRunDigits - 1) / kRunDigits; // its limbs
 
     struct Step {
         std::uint64_t remainder = 0;
         std::size_t length = std::numeric_limits<std::size_t>::max(); // known once the step before is done
         std::size_t places = 0;                                       // its places before the cut
     };
-    std::vector<Step> run(count);
-    std::vector<RunDivider> divide;
-    divide.reserve(count);
-    for (std::size_t k = 0; k < count; ++k)
-        divide.emplace_back(divisors[k]);
-    std::vector<std::size_t> streamPlaces(count + 1, 0); // places of each stream in normal form
-    std::vector<std::size_t> streamLength(count + 1, 0); // its limbs up to the last place (zeros below)
-    streamPlaces[0] = value.places;
-    streamLength[0] = whole + (value.places + kRunDigits - 1) / kRunDigits;
-    // Step k reads its stream up to its length; what the step before did not write is zero.
-    auto begin = [&](std::size_t k) {
-        run[k].places = streamPlaces[k] + kDivisionPlaces;
-        run[k].length = whole + (run[k].places + kRunDigits - 1) / kRunDigits;
-        if (k > 0 && run[k].length > run[k - 1].length)
-            std::fill(streams[k] + run[k - 1].length, streams[k] + run[k].length, 0);
-    };
-    begin(0);
-    std::vector<std::uint64_t> remainders(count, 0);
-
-    std::size_t finished = 0;
+    std::size_t done = 0;
     bool stop = false;
-    for (std::size_t tick = 0; !stop && finished < count; ++tick) {
-        // Ticks in which no step starts or ends (only the first unfinished step's end is
-        // known; every later step ends after it) go through the tight loop.
-        const std::size_t started = std::min(count, tick / kLag + 1);
-        std::size_t quiet = run[finished].length - 1 - (tick - kLag * finished);
-        if (started < count)
-            quiet = std::min(quiet, kLag * started - tick);
-        if (quiet >= 8) {
-            for (std::size_t k = finished; k < started; ++k)
-                remainders[k] = run[k].remainder;
-            kRunTicks[started - finished](remainders.data(), streams.data(), divide.data(), finished, tick,
-                                          quiet);
-            for (std::size_t k = finished; k < started; ++k)
-                run[k].remainder = remainders[k];
-            tick += quiet - 1;
-            continue;
-        }
-        for (std::size_t k = finished; k < count; ++k) {
-            if (tick < kLag * k)
-                break;
-            Step &step = run[k];
-            const std::size_t i = tick - kLag * k;
-            const RunLimb *in = streams[k];
-            RunLimb *out = streams[k + 1];
-            // Below its last place a stream holds zeros (its limbs start out as zeros).
-            out[i] = divide[k].Divide(step.remainder, in[i], step.remainder);
-            if (i + 1 < step.length)
+    while (!stop && done < count) {
+        const std::size_t group = std::min(kGroup, count - done);
+        std::array<Step, kGroup> run{};
+        std::array<RunDivider, kGroup> divide{RunDivider(1), RunDivider(1), RunDivider(1), RunDivider(1),
+                                              RunDivider(1), RunDivider(1), RunDivider(1), RunDivider(1)};
+        for (std::size_t k = 0; k < group; ++k)
+            divide[k] = RunDivider(divisors[done + k]);
+        std::array<std::size_t, kGroup + 1> streamPlaces{}, streamLength{};
+        streamPlaces[0] = inPlaces;
+        streamLength[0] = inLength;
+        // Step k reads its stream up to its length; what the step before did not write is zero.
+        auto begin = [&](std::size_t k) {
+            run[k].places = streamPlaces[k] + kDivisionPlaces;
+            run[k].length = whole + (run[k].places + kRunDigits - 1) / kRunDigits;
+            const std::size_t written = k > 0 ? run[k - 1].length : streamLength[0];
+            if (run[k].length > written)
+                std::fill(streams[k] + written, streams[k] + run[k].length, 0);
+        };
+        begin(0);
+        std::array<std::uint64_t, kGroup> remainders{};
+        std::size_t finished = 0;
+        for (std::size_t tick = 0; !stop && finished < group; ++tick) {
+            // Ticks in which no step starts or ends (only the first unfinished step's end is
+            // known; every later step ends after it) go through the tight loop.
+            const std::size_t started = std::min(group, tick / kLag + 1);
+            std::size_t quiet = run[finished].length - 1 - (tick - kLag * finished);
+            if (started < group)
+                quiet = std::min(quiet, kLag * started - tick);
+            if (quiet >= 8) {
+                for (std::size_t k = finished; k < started; ++k)
+                    remainders[k] = run[k].remainder;
+                kRunTicks[started - finished](remainders.data(), streams.data(), divide.data(), finished,
+                                              tick, quiet);
+                for (std::size_t k = finished; k < started; ++k)
+                    run[k].remainder = remainders[k];
+                tick += quiet - 1;
                 continue;
-            // The last place: cut there, and one unit more when anything is left over.
-            const std::size_t fraction = step.length - whole;
-            const RunLimb unit = kTenTo[fraction * kRunDigits - step.places];
-            const RunLimb rest = out[i] % unit;
-            out[i] -= rest;
-            if (step.remainder != 0 || rest != 0) {
-                std::size_t j = i;
-                out[j] += unit;
-                while (out[j] >= kRunBase && j > 0) {
-                    out[j] -= kRunBase;
-                    ++out[--j];
-                }
-                // The next step has used the limbs above i − kLag already.
-                if (j + kLag <= i && k + 1 < count)
-                    stop = true;
             }
-            // The quotient in normal form: its last place, its whole digits, its text length.
-            std::size_t last = step.length;
-            while (last > whole && out[last - 1] == 0)
-                --last;
-            const std::size_t places =
-                last > whole
-                    ? (last - whole) * kRunDigits - static_cast<std::size_t>(RunTrailingZeros(out[last - 1]))
-                    : 0;
-            RunStep record;
-            record.dividendWholeDigits = WholeDigitsOf(in, whole);
-            record.dividendPlaces = streamPlaces[k];
-            record.dividendLength = (value.negative ? 1 : 0) + record.dividendWholeDigits +
-                                    (streamPlaces[k] > 0 ? 1 + streamPlaces[k] : 0);
-            record.quotientWholeDigits = WholeDigitsOf(out, whole);
-            record.quotientPlaces = step.places;
-            record.textLength =
-                (value.negative ? 1 : 0) + record.quotientWholeDigits + (places > 0 ? 1 + places : 0);
-            record.negative = value.negative;
-            steps.push_back(record);
-            streamPlaces[k + 1] = places;
-            streamLength[k + 1] = last;
-            ++finished;
-            if (last == whole && std::all_of(out, out + whole, [](RunLimb limb) { return limb == 0; }))
-                stop = true; // a zero quotient: the caller goes on one division at a time
-            if (k + 1 < count)
-                begin(k + 1);
+            for (std::size_t k = finished; k < group; ++k) {
+                if (tick < kLag * k)
+                    break;
+                Step &step = run[k];
+                const std::size_t i = tick - kLag * k;
+                const RunLimb *in = streams[k];
+                RunLimb *out = streams[k + 1];
+                // Below its last place a stream holds zeros.
+                out[i] = divide[k].Divide(step.remainder, in[i], step.remainder);
+                if (i + 1 < step.length)
+                    continue;
+                // The last place: cut there, and one unit more when anything is left over.
+                const std::size_t fraction = step.length - whole;
+                const RunLimb unit = kTenTo[fraction * kRunDigits - step.places];
+                const RunLimb rest = out[i] % unit;
+                out[i] -= rest;
+                if (step.remainder != 0 || rest != 0) {
+                    std::size_t j = i;
+                    out[j] += unit;
+                    while (out[j] >= kRunBase && j > 0) {
+                        out[j] -= kRunBase;
+                        ++out[--j];
+                    }
+                    // The next step has used the limbs above i − kLag already.
+                    if (j + kLag <= i && k + 1 < group)
+                        stop = true;
+                }
+                // The quotient in normal form: its last place, its whole digits, its text length.
+                std::size_t last = step.length;
+                while (last > whole && out[last - 1] == 0)
+                    --last;
+                const std::size_t places = last > whole
+                                               ? (last - whole) * kRunDigits -
+                                                     static_cast<std::size_t>(RunTrailingZeros(out[last - 1]))
+                                               : 0;
+                RunStep record;
+                record.dividendWholeDigits = WholeDigitsOf(in, whole);
+                record.dividendPlaces = streamPlaces[k];
+                record.dividendLength = (value.negative ? 1 : 0) + record.dividendWholeDigits +
+                                        (streamPlaces[k] > 0 ? 1 + streamPlaces[k] : 0);
+                record.quotientWholeDigits = WholeDigitsOf(out, whole);
+                record.quotientPlaces = step.places;
+                record.textLength =
+                    (value.negative ? 1 : 0) + record.quotientWholeDigits + (places > 0 ? 1 + places : 0);
+                record.negative = value.negative;
+                steps.push_back(record);
+                streamPlaces[k + 1] = places;
+                streamLength[k + 1] = last;
+                ++finished;
+                if (last == whole && std::all_of(out, out + whole, [](RunLimb limb) { return limb == 0; }))
+                    stop = true; // a zero quotient: the caller goes on one division at a time
+                if (record.textLength > longestText)
+                    stop = true; // the steps after this one are never reached
+                if (k + 1 < group)
+                    begin(k + 1);
+            }
         }
+        done += finished;
+        inPlaces = streamPlaces[finished];
+        inLength = streamLength[finished];
+        std::swap(streams[0], streams[finished]);
     }
     // The quotient of the last step done, back in limbs of nine from the lowest.
-    const RunLimb *out = streams[finished];
-    const std::size_t last = streamLength[finished];
-    value.limbs.clear();
-    for (std::size_t i = last; i-- > whole;) {
-        value.limbs.push_back(static_cast<Limb>(out[i] % digits::kBase));
-        value.limbs.push_back(static_cast<Limb>(out[i] / digits::kBase));
+    const RunLimb *out = streams[0];
+    value.limbs.resize(2 * inLength);
+    std::size_t n = 0;
+    for (std::size_t i = inLength; i-- > 0;) {
+        value.limbs[n++] = static_cast<Limb>(out[i] % digits::kBase);
+        value.limbs[n++] = static_cast<Limb>(out[i] / digits::kBase);
     }
-    for (std::size_t i = whole; i-- > 0;) {
-        value.limbs.push_back(static_cast<Limb>(out[i] % digits::kBase));
-        value.limbs.push_back(static_cast<Limb>(out[i] / digits::kBase));
-    }
-    Normalize(value, 2 * (last - whole));
-    return finished;
+    Normalize(value, 2 * (inLength - whole));
+    return done;
 }
 
 } // namespace 计算

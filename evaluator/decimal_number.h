@@ -105,10 +105,10 @@ struct RunStep {
 // divisorLength is that of the divisor's text.
 void CheckRunStep(const RunStep &step, std::size_t divisorLength);
 // Divides `value` (its sign kept) by the divisors (0 < d < 10^9) one after another and returns
-// how many steps it did: all of them, or fewer when a step's result is zero or when the unit
-// added at a step's last place carried into limbs the next step had already used. `value` is
-// then the quotient of the last step done.
+// how many steps it did: all of them, or fewer when a step's result is zero or has a text longer
+// than longestText, or when the unit added at a step's last place carried into limbs the next
+// step had already used. `value` is then the quotient of the last step done.
 std::size_t DivideRun(DecimalNumber &value, const digits::Limb *divisors, std::size_t count,
-                      std::vector<RunStep> &steps);
+                      std::vector<RunStep> &steps, std::size_t longestText = static_cast<std::size_t>(-1));
 
 } // namespace 计算

@@ -556,7 +556,6 @@ constexpr std::size_t kShortResult = 24;
 // A value of at least this many limbs divided by several short whole divisors in a row is divided
 // by all of them at once.
 constexpr std::size_t kRunLimbs = 32;
-constexpr std::size_t kLongestRun = 8;
 
 // The quotients of a long value by the short whole divisors that follow it in the text (from
 // the "/" at index end on), all at once; each step is checked as the text would be, in order.
@@ -570,10 +569,9 @@ bool DivideAlong(const std::u16string &text, std::size_t &end, std::size_t start
         std::size_t end;    // past its operand text
         std::size_t length; // of the operand without separators
     };
-    std::array<Divisor, kLongestRun> taken{};
-    std::array<digits::Limb, kLongestRun> divisors{};
-    std::size_t count = 0;
-    for (std::size_t at = end; count < kLongestRun; ++count) {
+    std::vector<Divisor> taken;
+    std::vector<digits::Limb> divisors;
+    for (std::size_t at = end;;) {
         // The operator test holds, and the operand is digits only (separators aside), not zero,
         // of at most nine digits after its leading zeros.
         if (at + 1 >= text.size() || text[at] != u'/' || !OpensOperand(text[at + 1]))
@@ -604,13 +602,13 @@ bool DivideAlong(const std::u16string &text, std::size_t &end, std::size_t start
         if (!plain || d == 0)
             break;
         at += 1 + operand.size();
-        taken[count] = {at, length};
-        divisors[count] = static_cast<digits::Limb>(d);
+        taken.push_back({at, length});
+        divisors.push_back(static_cast<digits::Limb>(d));
     }
-    if (count < 2)
+    if (divisors.size() < 2)
         return false;
     std::vector<RunStep> steps;
-    const std::size_t done = DivideRun(value, divisors.data(), count, steps);
+    const std::size_t done = DivideRun(value, divisors.data(), divisors.size(), steps, kMaxWorkingLength);
     if (done == 0)
         return false;
     for (std::size_t k = 0; k < done; ++k) {

@@ -133,6 +133,21 @@ TEST(DigitArithmetic, DigitCounts) {
         EXPECT_EQ(LimbDigitCount(PowerOfTen(k) - 1), k) << k;
 }
 
+// A run stops after the first quotient whose text is longer than asked: the steps after it would
+// never be reached.
+TEST(DivideRun, StopsAfterTheFirstQuotientTooLong) {
+    计算::TextOperand first(u"1");
+    计算::DecimalNumber value = *first.Operand().value;
+    const std::vector<Limb> sevens(40, 7);
+    std::vector<计算::RunStep> steps;
+    const std::size_t done = 计算::DivideRun(value, sevens.data(), sevens.size(), steps, 2000);
+    ASSERT_EQ(done, steps.size());
+    ASSERT_LT(done, sevens.size());
+    EXPECT_GT(steps.back().textLength, 2000u);
+    EXPECT_LE(steps[done - 2].textLength, 2000u);
+    EXPECT_EQ(value.TextLength(), steps.back().textLength);
+}
+
 // The quotients of a run worked out together are those of one division after the other, and so
 // is what each step's length limits look at.
 TEST(DivideRun, StepsMatchOneDivisionAfterAnother) {
@@ -143,6 +158,8 @@ TEST(DivideRun, StepsMatchOneDivisionAfterAnother) {
         {2, 5, 4, 25},
         {1, 1, 1},
         {999999999, 7, 123456789, 13, 64, 17, 3, 8},
+        // Several groups of steps worked out together, one after the other.
+        {7, 3, 7, 1, 7, 9, 7, 11, 7, 13, 7, 2, 7, 5, 7, 999999999, 7, 7, 7, 3, 1, 7, 7, 7, 7},
     };
     for (const std::u16string start :
          {u"1", u"0.5", u"123456789.987654321", u"-2", u"99999999999999999999.9"}) {
