@@ -5,20 +5,17 @@
 #include "platform/forms/app.h"
 #include "platform/kernel/kernel.h"
 #include "platform/shell/shell.h"
+#include "runtime/codepage.h"
 #include "runtime/vb_runtime.h"
 #include "platform/user/message_box.h"
 #include "platform/user/user.h"
 #include "services/simulated_input.h"
 #include "services/window_ops.h"
 
-#include <QAction>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QIcon>
-#include <QMenu>
-#include <QPalette>
-#include <QPushButton>
 #include <QWindow>
 
 #include <cstdlib>
@@ -42,17 +39,20 @@ constexpr std::u16string_view kToolbarConfig =
 
 constexpr std::int16_t kWakeKeyCode = 300;
 
-QString Q(std::u16string_view s) {
-    return QString::fromStdU16String(std::u16string(s));
-}
-
 } // namespace
+
+forms::Menu *Form1Controls::Item(std::u16string_view name) const {
+    auto it = Items.find(name);
+    return it == Items.end() ? nullptr : it->second;
+}
 
 Form1 *Form1::Instance() {
     return g_form1;
 }
 
-Form1::Form1() : forms::Form(nullptr) {
+Form1::Form1(std::u16string programFolder) : forms::Form(nullptr), programFolder_(std::move(programFolder)) {
+    if (programFolder_.empty() || programFolder_.back() != u'/')
+        programFolder_ += u'/';
     g_form1 = this;
     SetName(u"Form1");
     SetCaption(u"Vexilo计算器");
@@ -60,10 +60,10 @@ Form1::Form1() : forms::Form(nullptr) {
     setWindowIcon(QIcon(QString::fromLatin1(frame::kWindowIconResource)));
     SetAutoRedraw(true);
 
-    ForegroundIsOurs = [this] { return ForegroundIsOursDefault(); };
-    EndProcess = [] { std::_Exit(0); };
-    TrayHostAvailable = [] { return platform::shell::TrayAvailable(); };
-    ReportStoreFailure = [this](const std::filesystem::path &file) {
+    outside_.ForegroundIsOurs = [this] { return ForegroundIsOursDefault(); };
+    outside_.EndProcess = [] { std::_Exit(0); };
+    outside_.TrayHostAvailable = [] { return platform::shell::TrayAvailable(); };
+    outside_.ReportStoreFailure = [this](const std::filesystem::path &file) {
         const std::u16string text =
             u"无法保存设置文件：" + QString::fromStdString(file.string()).toStdU16String();
         user::MessageBoxW(hWnd(), text, Caption(), user::MB_OK | user::MB_ICONWARNING);
@@ -86,30 +86,30 @@ Form1::Form1() : forms::Form(nullptr) {
 Form1::~Form1() {
     // Nothing may reach the window once it goes: stop the timers, take the hook and the tray icon
     // away before the controls end, and drop the handlers that point back here.
-    Timer1.SetEnabled(false);
-    Timer2.SetEnabled(false);
-    Timer3.SetEnabled(false);
-    if (窗口消息拦截1)
-        窗口消息拦截1->停止拦截消息();
-    if (栏显图标1)
-        栏显图标1->Set显示图标(false);
+    c_.Timer1.SetEnabled(false);
+    c_.Timer2.SetEnabled(false);
+    c_.Timer3.SetEnabled(false);
+    if (c_.窗口消息拦截1)
+        c_.窗口消息拦截1->停止拦截消息();
+    if (c_.栏显图标1)
+        c_.栏显图标1->Set显示图标(false);
     Editor.SetScrollBarObserver(nullptr);
     Undo.SetToolbar(nullptr);
     Resize = nullptr;
     GotFocus = nullptr;
-    if (VScroll1)
-        VScroll1->Change = VScroll1->Scroll = nullptr;
-    if (HScroll1)
-        HScroll1->Change = HScroll1->Scroll = nullptr;
-    delete 窗口1;
-    delete 栏显图标1;
-    delete 窗口消息拦截1;
-    delete Picture1;
-    窗口1 = nullptr;
-    栏显图标1 = nullptr;
-    窗口消息拦截1 = nullptr;
-    Picture1 = nullptr;
-    Line1 = nullptr;
+    if (c_.VScroll1)
+        c_.VScroll1->Change = c_.VScroll1->Scroll = nullptr;
+    if (c_.HScroll1)
+        c_.HScroll1->Change = c_.HScroll1->Scroll = nullptr;
+    delete c_.窗口1;
+    delete c_.栏显图标1;
+    delete c_.窗口消息拦截1;
+    delete c_.Picture1;
+    c_.窗口1 = nullptr;
+    c_.栏显图标1 = nullptr;
+    c_.窗口消息拦截1 = nullptr;
+    c_.Picture1 = nullptr;
+    c_.Line1 = nullptr;
     if (Icon().handle)
         gdi::DeleteObject(Icon().handle);
     if (g_form1 == this)
@@ -117,104 +117,102 @@ Form1::~Form1() {
 }
 
 void Form1::CreateControls() {
-    Picture1 = new forms::PictureBox(this);
-    Picture1->SetName(u"Picture1");
-    Picture1->SetBackColor(0xFFFFFF);
-    Picture1->SetFontName(u"宋体");
-    Picture1->SetFontSize(14.25);
-    Picture1->SetFontBold(true);
-    gdi::SetBkMode(Picture1->hDC(), gdi::TRANSPARENT);
-    Picture1->setGeometry(4, 48, 300, 150);
-    Metrics.SetSurface(Picture1);
+    c_.Picture1 = new forms::PictureBox(this);
+    c_.Picture1->SetName(u"Picture1");
+    c_.Picture1->SetBackColor(0xFFFFFF);
+    c_.Picture1->SetFontName(u"宋体");
+    c_.Picture1->SetFontSize(14.25);
+    c_.Picture1->SetFontBold(true);
+    gdi::SetBkMode(c_.Picture1->hDC(), gdi::TRANSPARENT);
+    c_.Picture1->Move(4, 48, 300, 150);
+    Metrics.SetSurface(c_.Picture1);
 
-    Line1 = new LineControl(Picture1);
+    c_.Line1 = new forms::Line(c_.Picture1);
+    c_.Line1->SetName(u"Line1");
+    c_.Line1->SetBorderColor(0x000000);
 
-    VScroll1 = new ScrollBar(Qt::Vertical, this);
-    VScroll1->setObjectName("VScroll1");
-    VScroll1->SetMin(1);
-    VScroll1->SetMax(998);
-    VScroll1->SetValue(1);
-    VScroll1->SetSmallChange(1);
-    VScroll1->SetLargeChange(5);
-    VScroll1->Change = [this] { VScroll1_Change(); };
-    VScroll1->Scroll = [this] { VScroll1_Change(); };
+    c_.VScroll1 = new forms::VScrollBar(this);
+    c_.VScroll1->SetName(u"VScroll1");
+    c_.VScroll1->SetMin(1);
+    c_.VScroll1->SetMax(998);
+    c_.VScroll1->SetValue(1);
+    c_.VScroll1->SetSmallChange(1);
+    c_.VScroll1->SetLargeChange(5);
+    c_.VScroll1->Change = [this] { VScroll1_Change(); };
+    c_.VScroll1->Scroll = [this] { VScroll1_Change(); };
+    c_.VScroll1->GotFocus = [this] { VScroll1_GotFocus(); };
 
-    HScroll1 = new ScrollBar(Qt::Horizontal, this);
-    HScroll1->setObjectName("HScroll1");
-    HScroll1->SetMin(0);
-    HScroll1->SetMax(10);
-    HScroll1->SetValue(0);
-    HScroll1->SetSmallChange(1);
-    HScroll1->SetLargeChange(10);
-    HScroll1->Change = [this] { HScroll1_Change(); };
-    HScroll1->Scroll = [this] { HScroll1_Change(); };
+    c_.HScroll1 = new forms::HScrollBar(this);
+    c_.HScroll1->SetName(u"HScroll1");
+    c_.HScroll1->SetMin(0);
+    c_.HScroll1->SetMax(10);
+    c_.HScroll1->SetValue(0);
+    c_.HScroll1->SetSmallChange(1);
+    c_.HScroll1->SetLargeChange(10);
+    c_.HScroll1->Change = [this] { HScroll1_Change(); };
+    c_.HScroll1->Scroll = [this] { HScroll1_Change(); };
+    c_.HScroll1->GotFocus = [this] { HScroll1_GotFocus(); };
 
-    Command1 = new QPushButton(Q(u"停止报数"), this);
-    Command1->setObjectName("Command1");
-    Command1->setFocusPolicy(Qt::NoFocus);
-    {
-        QPalette palette = Command1->palette();
-        palette.setColor(QPalette::Button, QColor(255, 0, 0));
-        palette.setColor(QPalette::ButtonText, QColor(255, 255, 255));
-        Command1->setPalette(palette);
-        Command1->setAutoFillBackground(true);
-    }
-    Command1->resize(81, 23);
-    Command1->hide();
+    c_.Command1 = new forms::CommandButton(this);
+    c_.Command1->SetName(u"Command1");
+    c_.Command1->SetCaption(u"停止报数");
+    c_.Command1->SetBackColor(0x0000FF); // red
+    c_.Command1->SetForeColor(0xFFFFFF);
+    c_.Command1->SetTabStop(false);
+    c_.Command1->Move(0, 0, 81, 23);
+    c_.Command1->SetVisible(false);
 
-    Frame1 = new QWidget(this);
-    Frame1->setObjectName("Frame1");
-    Frame1->setWindowTitle(Q(u"gfgwertsdfgerr"));
-    Frame1->hide();
+    c_.Frame1 = new forms::Frame(this);
+    c_.Frame1->SetName(u"Frame1");
+    c_.Frame1->SetCaption(u"gfgwertsdfgerr");
+    c_.Frame1->SetVisible(false);
 
-    Timer1.SetEnabled(false);
-    Timer1.SetInterval(10);
-    Timer1.OnTimer = [this] { Timer1_Timer(); };
-    Timer2.SetEnabled(false);
-    Timer2.SetInterval(100);
-    Timer2.OnTimer = [this] { Timer2_Timer(); };
-    Timer3.SetEnabled(false);
-    Timer3.SetInterval(10);
+    c_.Timer1.SetEnabled(false);
+    c_.Timer1.SetInterval(10);
+    c_.Timer1.OnTimer = [this] { Timer1_Timer(); };
+    c_.Timer2.SetEnabled(false);
+    c_.Timer2.SetInterval(100);
+    c_.Timer2.OnTimer = [this] { Timer2_Timer(); };
+    c_.Timer3.SetEnabled(false);
+    c_.Timer3.SetInterval(10);
 
-    窗口1 = new frame::窗口(this);
+    c_.窗口1 = new frame::窗口(this);
     forms::PropertyBag bag;
     FillFramePropertyBag(bag);
-    窗口1->ReadProperties(bag);
+    c_.窗口1->ReadProperties(bag);
     if (const auto *picture = std::get_if<gdi::Picture>(bag.Find(u"Images")); picture && picture->handle)
         gdi::DeleteObject(picture->handle);
-    窗口1->on窗口改变 = [this](bool &start) { 窗口1_窗口改变(start); };
-    窗口1->on窗口按钮单击 = [this](std::int32_t button) { 窗口1_窗口按钮单击(button); };
-    窗口1->on工具栏单击 = [this](std::int32_t button) { 窗口1_工具栏单击(button); };
+    c_.窗口1->on窗口改变 = [this](bool &start) { 窗口1_窗口改变(start); };
+    c_.窗口1->on窗口按钮单击 = [this](std::int32_t button) { 窗口1_窗口按钮单击(button); };
+    c_.窗口1->on工具栏单击 = [this](std::int32_t button) { 窗口1_工具栏单击(button); };
 
-    栏显图标1 = new services::栏显图标(this);
-    栏显图标1->SetName(u"栏显图标1");
-    栏显图标1->hide();
-    栏显图标1->MouseUp = [this](std::int16_t button, std::int32_t id) { 栏显图标1_MouseUp(button, id); };
+    c_.栏显图标1 = new services::栏显图标(this);
+    c_.栏显图标1->SetName(u"栏显图标1");
+    c_.栏显图标1->hide();
+    c_.栏显图标1->MouseUp = [this](std::int16_t button, std::int32_t id) { 栏显图标1_MouseUp(button, id); };
 
-    窗口消息拦截1 = new services::窗口消息拦截(this);
-    窗口消息拦截1->SetName(u"窗口消息拦截1");
-    窗口消息拦截1->hide();
-    窗口消息拦截1->滚轮动作 = [this](std::int16_t shift, bool up, std::int32_t x, std::int32_t y) {
+    c_.窗口消息拦截1 = new services::窗口消息拦截(this);
+    c_.窗口消息拦截1->SetName(u"窗口消息拦截1");
+    c_.窗口消息拦截1->hide();
+    c_.窗口消息拦截1->滚轮动作 = [this](std::int16_t shift, bool up, std::int32_t x, std::int32_t y) {
         窗口消息拦截1_滚轮动作(shift, up, x, y);
     };
 
-    菜单 = new QMenu(this);
-    菜单->setObjectName("菜单");
-    显示Vexilo计算器 = 菜单->addAction(Q(u"显示Vexilo计算器"));
-    显示Vexilo计算器->setObjectName("显示Vexilo计算器");
-    隐藏Vexilo计算器 = 菜单->addAction(Q(u"隐藏Vexilo计算器"));
-    隐藏Vexilo计算器->setObjectName("隐藏Vexilo计算器");
-    菜单->addSeparator()->setObjectName("aaaaaaaaa");
-    关闭Vexilo计算器 = 菜单->addAction(Q(u"关闭Vexilo计算器"));
-    关闭Vexilo计算器->setObjectName("关闭Vexilo计算器");
-    connect(显示Vexilo计算器, &QAction::triggered, this, [this] { 显示Vexilo计算器_Click(); });
-    connect(隐藏Vexilo计算器, &QAction::triggered, this, [this] { 隐藏Vexilo计算器_Click(); });
-    connect(关闭Vexilo计算器, &QAction::triggered, this, [this] { 关闭Vexilo计算器_Click(); });
+    // The tray menu.
+    c_.菜单 = new forms::Menu(this, u"菜单", u"菜单");
+    c_.菜单->SetVisible(false);
+    c_.显示Vexilo计算器 = new forms::Menu(*c_.菜单, u"显示Vexilo计算器", u"显示Vexilo计算器");
+    c_.隐藏Vexilo计算器 = new forms::Menu(*c_.菜单, u"隐藏Vexilo计算器", u"隐藏Vexilo计算器");
+    new forms::Menu(*c_.菜单, u"aaaaaaaaa", u"-");
+    c_.关闭Vexilo计算器 = new forms::Menu(*c_.菜单, u"关闭Vexilo计算器", u"关闭Vexilo计算器");
+    c_.显示Vexilo计算器->Click = [this] { 显示Vexilo计算器_Click(); };
+    c_.隐藏Vexilo计算器->Click = [this] { 隐藏Vexilo计算器_Click(); };
+    c_.关闭Vexilo计算器->Click = [this] { 关闭Vexilo计算器_Click(); };
 
     Editor.SetScrollBarObserver(this);
     Undo.SetToolbar(this);
-    Picture1->KeyPress = [this](std::int16_t &k) { Picture1_KeyPress(k); };
-    Picture1->KeyDown = [this](std::int16_t &k, std::int16_t &s) { Picture1_KeyDown(k, s); };
+    c_.Picture1->KeyPress = [this](std::int16_t &k) { Picture1_KeyPress(k); };
+    c_.Picture1->KeyDown = [this](std::int16_t &k, std::int16_t &s) { Picture1_KeyDown(k, s); };
 }
 
 void Form1::FillFramePropertyBag(forms::PropertyBag &bag) const {
@@ -236,8 +234,18 @@ void Form1::FillFramePropertyBag(forms::PropertyBag &bag) const {
 }
 
 std::filesystem::path Form1::SettingsFile() const {
-    const std::u16string folder = 软件XP化::AppFolder.empty() ? forms::App::Path() : 软件XP化::AppFolder;
-    return SettingsFilePath(std::filesystem::path(QString::fromStdU16String(folder).toStdString()));
+    return SettingsFilePath(std::filesystem::path(runtime::ToUtf8(programFolder_)));
+}
+
+void Form1::RebuildFunctionNames() {
+    Tokens = BuildTokenLists(Settings.CustomFunctions);
+}
+
+void Form1::ApplyWindowTransparency() {
+    if (Settings.WindowTransparency > 0)
+        services::窗口操作::SetWindowTransparency(hWnd(), Settings.WindowTransparency, -1, false);
+    else
+        services::窗口操作::ClearWindowTransparency(hWnd(), false);
 }
 
 // ---- start-up --------------------------------------------------------------------------------
@@ -254,6 +262,7 @@ void Form1::Form_Load() {
     查找重复窗口();
     if (unloaded_)
         return; // another instance runs (only reached when EndProcess returns)
+    RemoveLeftOverTemporaries(SettingsFile().parent_path());
 
     const ScreenTwips screen{static_cast<float>(forms::Screen::Width()),
                              static_cast<float>(forms::Screen::Height())};
@@ -267,40 +276,47 @@ void Form1::Form_Load() {
     SuppressScrollEvents = true;
     Move(Settings.WindowLeft, Settings.WindowTop, Settings.WindowWidth, Settings.WindowHeight);
 
-    窗口消息拦截1->Set被拦截ID(window);
+    c_.窗口消息拦截1->Set被拦截ID(window);
     if (!软件XP化::InIde)
-        窗口消息拦截1->开始拦截消息();
-    窗口消息拦截1->限制窗口大小(0, 0, 300, 150);
+        c_.窗口消息拦截1->开始拦截消息();
+    c_.窗口消息拦截1->限制窗口大小(0, 0, 300, 150);
 
     菜单设置();
     ApplyPadFont();
 
-    栏显图标1->Set图标(Icon());
-    栏显图标1->Set显示图标(true);
-    栏显图标1->Set提示(Caption());
+    c_.栏显图标1->Set图标(Icon());
+    c_.栏显图标1->Set显示图标(true);
+    c_.栏显图标1->Set提示(Caption());
 
     SuppressScrollEvents = false;
-    窗口1->窗口名(Caption());
+    c_.窗口1->窗口名(Caption());
 
-    Timer1.SetEnabled(true);
-    Timer2.SetEnabled(true);
+    c_.Timer1.SetEnabled(true);
+    c_.Timer2.SetEnabled(true);
 }
 
 void Form1::ApplyPadFont() {
-    Picture1->SetFontBold(Settings.EditorFontBold);
-    Picture1->SetFontItalic(Settings.EditorFontItalic);
-    Picture1->SetFontStrikethru(Settings.EditorFontStrikethru);
-    Picture1->SetFontUnderline(Settings.EditorFontUnderline);
-    Picture1->SetFontName(Settings.EditorFontName);
-    Picture1->SetFontSize(Settings.EditorFontSize);
+    c_.Picture1->SetFontBold(Settings.EditorFontBold);
+    c_.Picture1->SetFontItalic(Settings.EditorFontItalic);
+    c_.Picture1->SetFontStrikethru(Settings.EditorFontStrikethru);
+    c_.Picture1->SetFontUnderline(Settings.EditorFontUnderline);
+    c_.Picture1->SetFontName(Settings.EditorFontName);
+    c_.Picture1->SetFontSize(Settings.EditorFontSize);
 }
 
 void Form1::查找重复窗口() {
-    const QString key = QDir::cleanPath(QString::fromStdU16String(forms::App::Path()));
+    const QString key = QDir::cleanPath(QString::fromStdU16String(programFolder_));
     instance_ = std::make_unique<SingleInstance>(key);
     switch (instance_->Claim()) {
     case SingleInstance::Outcome::First:
-        instance_->onWake = [this] { services::模拟键盘::PostKeyDown(hWnd(), kWakeKeyCode); };
+        instance_->onWake = [this] {
+            // A wake-up that arrives while one waits in the queue or is being handled folds into
+            // it: however many arrive, the window is raised and redrawn once.
+            if (wakeQueued_)
+                return;
+            wakeQueued_ = true;
+            services::模拟键盘::PostKeyDown(hWnd(), kWakeKeyCode);
+        };
         return;
     case SingleInstance::Outcome::Unavailable:
         return; // the check cannot be made here: run on
@@ -308,8 +324,8 @@ void Form1::查找重复窗口() {
     case SingleInstance::Outcome::NoAnswer:
         instance_.reset();
         unloaded_ = true;
-        if (EndProcess)
-            EndProcess();
+        if (outside_.EndProcess)
+            outside_.EndProcess();
         return;
     }
 }
@@ -317,6 +333,16 @@ void Form1::查找重复窗口() {
 void Form1::Form_KeyDown(std::int16_t &KeyCode, std::int16_t &) {
     if (KeyCode != kWakeKeyCode)
         return;
+    // The wake-up pumps messages; a wake-up that they deliver folds into this one instead of
+    // running inside it.
+    forms::ReentryGuard guard(waking_);
+    if (!guard.entered())
+        return;
+    WakeUp();
+    wakeQueued_ = false;
+}
+
+void Form1::WakeUp() {
     SetVisible(true);
     forms::DoEvents();
     // The window system here lets no program take the foreground by a click of its own: the
@@ -344,8 +370,8 @@ void Form1::ClickCaption() {
 }
 
 void Form1::FocusPad() {
-    if (Picture1 && Picture1->isVisible() && Picture1->isEnabled())
-        Picture1->setFocus();
+    if (c_.Picture1 && c_.Picture1->isVisible() && c_.Picture1->isEnabled())
+        c_.Picture1->setFocus();
 }
 
 void Form1::Form_GotFocus() {
@@ -353,16 +379,16 @@ void Form1::Form_GotFocus() {
 }
 
 void Form1::Timer1_Timer() {
-    Timer1.SetEnabled(false);
+    c_.Timer1.SetEnabled(false);
     FocusPad();
 }
 
 // ---- shut-down -------------------------------------------------------------------------------
 
 void Form1::Form_Unload(std::int16_t &) {
-    Timer2.SetEnabled(false);
-    Timer3.SetEnabled(false);
-    栏显图标1->Set显示图标(false);
+    c_.Timer2.SetEnabled(false);
+    c_.Timer3.SetEnabled(false);
+    c_.栏显图标1->Set显示图标(false);
     if (!Settings.KeepTextOnExit) {
         for (int i = 1; i <= kPadLines; ++i)
             Settings.Lines[i].clear();
@@ -375,21 +401,21 @@ void Form1::Form_Unload(std::int16_t &) {
         Settings.ClearSelection();
         SuppressScrollEvents = before;
     }
-    Settings.EditorFontBold = Picture1->FontBold();
-    Settings.EditorFontItalic = Picture1->FontItalic();
-    Settings.EditorFontStrikethru = Picture1->FontStrikethru();
-    Settings.EditorFontUnderline = Picture1->FontUnderline();
-    Settings.EditorFontName = Picture1->FontName();
-    Settings.EditorFontSize = static_cast<std::int16_t>(runtime::RoundHalfEven(Picture1->FontSize()));
+    Settings.EditorFontBold = c_.Picture1->FontBold();
+    Settings.EditorFontItalic = c_.Picture1->FontItalic();
+    Settings.EditorFontStrikethru = c_.Picture1->FontStrikethru();
+    Settings.EditorFontUnderline = c_.Picture1->FontUnderline();
+    Settings.EditorFontName = c_.Picture1->FontName();
+    Settings.EditorFontSize = static_cast<std::int16_t>(runtime::RoundHalfEven(c_.Picture1->FontSize()));
     Settings.WindowHeight = static_cast<float>(Height());
     Settings.WindowWidth = static_cast<float>(Width());
     Settings.WindowLeft = static_cast<float>(Left());
     Settings.WindowTop = static_cast<float>(Top());
     const std::filesystem::path file = SettingsFile();
-    if (!StoreSettingsFile(file, Settings) && ReportStoreFailure)
-        ReportStoreFailure(file);
+    if (!StoreSettingsFile(file, Settings) && outside_.ReportStoreFailure)
+        outside_.ReportStoreFailure(file);
     if (!软件XP化::InIde)
-        窗口消息拦截1->停止拦截消息();
+        c_.窗口消息拦截1->停止拦截消息();
     unloaded_ = true;
     instance_.reset(); // the next start may run at once
     if (AfterUnload) {

@@ -8,68 +8,45 @@
 // (layout, the activity timer, edge hiding, tray and frame events), form1_draw.cpp (显示, the
 // pad's drawing). Typing, Enter, the readout, navigation, clipboard, files, tips and menus live in
 // the window's input files and are wired by WireInput().
+//
+// Its public face is what the other windows call (the panel types into the pad, sets the check
+// marks, redraws, reads and writes the settings record and the editor font) and the seams of the
+// windows built later. Everything else is the window's own; tests reach it through
+// Form1TestAccess.
 #pragma once
 
+#include "app/form1_menus.h"
 #include "app/model/editor_model.h"
 #include "app/model/settings_record.h"
 #include "app/model/token_lists.h"
 #include "app/model/undo_ring.h"
-#include "app/scroll_bar.h"
 #include "frame/skin_frame.h"
+#include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/timer.h"
 #include "platform/gdi/gdi.h"
+#include "platform/user/user.h"
 #include "services/message_interceptor.h"
 #include "services/tray_icon.h"
-
-#include <QWidget>
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class QAction;
-class QMenu;
-class QPushButton;
-
-// The start-up module: the program folder and the development-environment flag.
+// The start-up module's development-environment flag: there is no such environment to run inside
+// here, so it is always false.
 namespace 软件XP化 {
-// The folder of the executable, ending in "/".
-inline std::u16string AppFolder;
-// There is no development environment to run inside here: always false.
-inline bool InIde = false;
+inline constexpr bool InIde = false;
 } // namespace 软件XP化
 
 namespace app {
 
 class SingleInstance;
-
-// A line control drawn over a surface: the pad's caret. It shows a one-pixel line from (X1, Y1)
-// to (X2, Y2) in its container's pixels, in BorderColor.
-class LineControl : public QWidget {
-  public:
-    explicit LineControl(QWidget *container);
-    void SetLine(int x1, int y1, int x2, int y2);
-    int X1() const { return x1_; }
-    int Y1() const { return y1_; }
-    int X2() const { return x2_; }
-    int Y2() const { return y2_; }
-    bool Visible() const { return !isHidden(); }
-    void SetVisible(bool on) { setVisible(on); }
-    platform::gdi::COLORREF BorderColor() const { return colour_; }
-    void SetBorderColor(platform::gdi::COLORREF colour);
-
-  protected:
-    void paintEvent(QPaintEvent *event) override;
-
-  private:
-    int x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
-    platform::gdi::COLORREF colour_ = 0;
-};
 
 // The editor model's view of the pad: Picture1's size and the widths of texts in its font.
 class PadMetrics : public EditorMetrics {
@@ -102,9 +79,71 @@ std::vector<int> SlideOutPositions(int left, int width);
 // edge and, in twips, strictly between the window's top and bottom.
 bool PointerAtParkingEdge(int pointerX, int pointerY, double top, double height, int twipsPerPixelY);
 
-class Form1 : public platform::forms::Form, public ScrollBarObserver, public UndoToolbar {
+// The controls of the main window.
+struct Form1Controls {
+    platform::forms::PictureBox *Picture1 = nullptr;    // the drawn pad
+    platform::forms::Line *Line1 = nullptr;             // the caret, on Picture1
+    platform::forms::VScrollBar *VScroll1 = nullptr;    // first visible line, minimum 1
+    platform::forms::HScrollBar *HScroll1 = nullptr;    // first visible column in 5-pixel steps
+    platform::forms::CommandButton *Command1 = nullptr; // "停止报数", shown only during a readout
+    platform::forms::Frame *Frame1 = nullptr;           // the hidden marker "gfgwertsdfgerr"
+    platform::forms::Timer Timer1;                      // 10 ms, one shot: the pad takes the focus
+    platform::forms::Timer Timer2;                      // 100 ms: caret, activity, hiding
+    platform::forms::Timer Timer3;                      // 10 ms, off: the deferred readout
+    frame::窗口 *窗口1 = nullptr;
+    services::栏显图标 *栏显图标1 = nullptr;
+    services::窗口消息拦截 *窗口消息拦截1 = nullptr;
+    // The five menus, all hidden (they appear only as pop-ups), and the tray menu's items.
+    platform::forms::Menu *文件 = nullptr;
+    platform::forms::Menu *编辑 = nullptr;
+    platform::forms::Menu *设置m = nullptr;
+    platform::forms::Menu *帮助 = nullptr;
+    platform::forms::Menu *菜单 = nullptr;
+    platform::forms::Menu *显示Vexilo计算器 = nullptr;
+    platform::forms::Menu *隐藏Vexilo计算器 = nullptr;
+    platform::forms::Menu *关闭Vexilo计算器 = nullptr;
+    // Every item of the menus by its name (the item array 按 as 按(0) .. 按(2)); null for none.
+    std::map<std::u16string, platform::forms::Menu *, std::less<>> Items;
+    platform::forms::Menu *Item(std::u16string_view name) const;
+};
+
+// How the main window reaches what lies outside it. Each has a working default, set when the
+// window is made; tests put fakes in their place.
+struct Form1Outside {
+    // Whether the foreground window belongs to this process (default: compares the process of
+    // the foreground window with this one's).
+    std::function<bool()> ForegroundIsOurs;
+    // Ends the process at once (default: _Exit(0)); a second instance calls it.
+    std::function<void()> EndProcess;
+    // Whether the desktop has a tray to hide the window to (default: asks the shell). Without
+    // one, the hide command and the minimise button minimise the window to the task bar.
+    std::function<bool()> TrayHostAvailable;
+    // Called when the settings file could not be written at unload (default: a message box).
+    std::function<void(const std::filesystem::path &)> ReportStoreFailure;
+    // The text clipboard (default: the system clipboard, its line ends as the system keeps
+    // them); an empty text when it holds none.
+    std::function<std::u16string()> ClipboardGetText;
+    std::function<void(std::u16string_view)> ClipboardSetText;
+    // The save dialog: true and the chosen path, or false when cancelled.
+    std::function<bool(std::u16string &path)> AskSavePath;
+    // The open dialog: true and the chosen file's full path, or false when cancelled.
+    std::function<bool(std::u16string &path)> AskOpenPath;
+    // The parameter window: Picture1's Tag as it left it.
+    std::function<std::u16string(const std::u16string &form2Tag, const std::u16string &picture1Tag)>
+        AskArguments;
+    // The font dialog on Picture1's font; true when a font was confirmed.
+    std::function<bool()> AskFont;
+    // Messages to the user (default: a message box).
+    std::function<void(const std::u16string &text)> ShowMessage;
+    // Shows a pop-up menu at a screen point without waiting for it (default: the menu pops up).
+    std::function<void(platform::forms::Menu *menu, platform::user::POINT at)> PopupMenu;
+};
+
+class Form1 : public platform::forms::Form, private ScrollBarObserver, private UndoToolbar {
   public:
-    Form1();
+    // The main window of the program in programFolder (the executable's folder, ending in "/"):
+    // its settings file, sounds and single-instance key are there.
+    explicit Form1(std::u16string programFolder);
     ~Form1() override;
     Form1(const Form1 &) = delete;
     Form1 &operator=(const Form1 &) = delete;
@@ -112,53 +151,49 @@ class Form1 : public platform::forms::Form, public ScrollBarObserver, public Und
     // The main window while it exists (other windows reach it through here), else null.
     static Form1 *Instance();
 
-    // ---- controls ------------------------------------------------------------------------
-    platform::forms::PictureBox *Picture1 = nullptr; // the drawn pad
-    LineControl *Line1 = nullptr;                    // the caret, on Picture1
-    ScrollBar *VScroll1 = nullptr;                   // first visible line, minimum 1
-    ScrollBar *HScroll1 = nullptr;                   // first visible column in 5-pixel steps
-    QPushButton *Command1 = nullptr;                 // "停止报数", shown only during a readout
-    QWidget *Frame1 = nullptr;                       // the hidden marker "gfgwertsdfgerr"
-    platform::forms::Timer Timer1;                   // 10 ms, one shot: the pad takes the focus
-    platform::forms::Timer Timer2;                   // 100 ms: caret, activity, hiding
-    platform::forms::Timer Timer3;                   // 10 ms, off: the deferred readout
-    frame::窗口 *窗口1 = nullptr;
-    services::栏显图标 *栏显图标1 = nullptr;
-    services::窗口消息拦截 *窗口消息拦截1 = nullptr;
-    // The tray menu 菜单 and its items.
-    QMenu *菜单 = nullptr;
-    QAction *显示Vexilo计算器 = nullptr;
-    QAction *隐藏Vexilo计算器 = nullptr;
-    QAction *关闭Vexilo计算器 = nullptr;
-
-    // ---- window-level values ------------------------------------------------------------
-    bool IsActive = false;             // the program owns the foreground; the pad is white
-    bool StopReadout = false;          // set by the readout's stop button
-    std::uint32_t LastCaretToggle = 0; // tick count of the last caret blink
-    std::int32_t EmptyEnterCount = 0;  // Enters on an empty line since the last evaluation
-
-    // ---- what the window owns -------------------------------------------------------------
-    SettingsRecord Settings;
-    UndoRing Undo;
-    PadMetrics Metrics;
-    EditorModel Editor{Settings, Metrics};
-    TokenLists Tokens;
-    // The scroll-event guard: the editor model's flag, shared with it.
-    bool &SuppressScrollEvents = Editor.SuppressScrollEvents;
-
-    // The settings file: AppFolder & "计算器.设".
-    std::filesystem::path SettingsFile() const;
-
-    // ---- public procedures ----------------------------------------------------------------
-    // Ends the process when another instance runs (it is woken first).
-    void 查找重复窗口();
-    // Redraws the whole pad.
+    // ---- what the other windows call ------------------------------------------------------
+    // Every character code typed into the pad (also the panel's keys); Enter is 13, Backspace 8.
+    void Picture1_KeyPress(std::int16_t &KeyAscii);
+    // Sets the check marks of the settings menu from the record.
+    void 菜单设置();
+    // Redraws the whole pad (with the record's editor transparency and font).
     void 显示();
-    void 计算最大垂直滚动条() { Editor.计算最大垂直滚动条(); }
-    void 处理光标显示位置() { Editor.处理光标显示位置(); }
-    void 清除选取() { Editor.清除选取(); }
-    // The text of the selection (lines joined by CR LF).
-    std::u16string SelectedText() const { return Editor.SelectedText(); }
+    // The settings record, for the life of the window.
+    SettingsRecord Settings;
+    // The pad's surface, whose font is the editor font (the font dialog edits it; the record's
+    // six font fields are copied from it).
+    platform::forms::PictureBox &EditorFont() const { return *c_.Picture1; }
+    // Runs the font dialog on the editor font and copies the font into the record, whether or not
+    // a font was confirmed, then redraws.
+    void ChooseEditorFont() { 设置字体_Click(); }
+    // Rebuilds the names that the pad colours and explains from the record's user functions.
+    void RebuildFunctionNames();
+    // Applies the record's whole-window transparency to the window (0: opaque).
+    void ApplyWindowTransparency();
+    // The skinned frame of the window.
+    frame::窗口 &窗口1() const { return *c_.窗口1; }
+    // The program folder, ending in "/", and the settings file in it ("计算器.设").
+    const std::u16string &ProgramFolder() const { return programFolder_; }
+    std::filesystem::path SettingsFile() const;
+    // The pad takes the keyboard focus when it can (visible and enabled).
+    void FocusPad();
+
+    // ---- seams of the windows built later: nothing happens while they are unset -------------
+    // The panel on a page (0 arithmetic, 1 functions, 2 units, 3 settings).
+    std::function<void(int page)> ShowPanel;
+    // The about box, owned by the main window.
+    std::function<void()> ShowAbout;
+
+    // ---- the start-up module's hold on the window ---------------------------------------------
+    // Called at the end of the unload steps (the start-up module ends the process once no
+    // window is left).
+    std::function<void()> AfterUnload;
+    // Whether the unload steps have run.
+    bool Unloaded() const { return unloaded_; }
+
+  private:
+    friend struct Form1TestAccess;
+    struct InputParts;
 
     // ---- handlers of the window and its controls --------------------------------------------
     void Form_Load();
@@ -181,41 +216,8 @@ class Form1 : public platform::forms::Form, public ScrollBarObserver, public Und
     void 窗口消息拦截1_滚轮动作(std::int16_t Shift, bool 向上滚, std::int32_t X, std::int32_t Y);
     void VScroll1_Change();
     void HScroll1_Change();
-
-    // The pad takes the keyboard focus when it can (visible and enabled).
-    void FocusPad();
-    // The caret's on/off state, as the activity timer and the keys set it.
-    void ShowCaret(bool on);
-
-    // ---- seams for tests -----------------------------------------------------------------
-    // Whether the foreground window belongs to this process (default: compares the process of
-    // the foreground window with this one's).
-    std::function<bool()> ForegroundIsOurs;
-    // Ends the process at once (default: _Exit(0)); a second instance calls it.
-    std::function<void()> EndProcess;
-    // Whether the desktop has a tray to hide the window to (default: asks the shell). Without
-    // one, the hide command and the minimise button minimise the window to the task bar.
-    std::function<bool()> TrayHostAvailable;
-    // Called when the settings file could not be written at unload (default: a message box).
-    std::function<void(const std::filesystem::path &)> ReportStoreFailure;
-    // Called at the end of the unload steps (the start-up module ends the process once no
-    // window is left).
-    std::function<void()> AfterUnload;
-    // Whether the unload steps have run.
-    bool Unloaded() const { return unloaded_; }
-
-    // ScrollBarObserver: mirrors the model's bars onto VScroll1 and HScroll1.
-    void ScrollBarChanged(ScrollBarId bar, const ScrollBarState &state) override;
-    // UndoToolbar: the toolbar's undo (4) and redo (5) items.
-    void SetUndoEnabled(bool enabled) override;
-    void SetRedoEnabled(bool enabled) override;
-
-    // ---- typing, Enter, readout, navigation, clipboard, files, tips, menus (form1input) ----
-    // Connects the input handlers of the pad, the readout, the tips bar, the toolbar and the
-    // menus, and builds the pop-up menus; called once at the end of the constructor.
-    void WireInput();
-    // Every character code typed into the pad (also the panel's keys); Enter is 13.
-    void Picture1_KeyPress(std::int16_t &KeyAscii);
+    void VScroll1_GotFocus();
+    void HScroll1_GotFocus();
     void Picture1_KeyDown(std::int16_t &KeyCode, std::int16_t &Shift);
     void Picture1_MouseDown(std::int16_t &Button, std::int16_t &Shift, float &X, float &Y);
     void Picture1_MouseMove(std::int16_t &Button, std::int16_t &Shift, float &X, float &Y);
@@ -224,16 +226,6 @@ class Form1 : public platform::forms::Form, public ScrollBarObserver, public Und
     void 窗口1_工具栏单击(std::int32_t 按钮);
     // A click on the tips bar: its text goes into the cursor's line.
     void 窗口1_状态栏单击(float X, float Y);
-    // Sets the check marks of the settings menu.
-    void 菜单设置();
-    // Takes an undo snapshot of the pad.
-    void 为后退保存设置();
-    // Fills the tips bar for the cursor or the selection.
-    void 提示();
-    // True when every character is one of ",-./0123456789", "'" or a space.
-    static bool 是否全是数字(std::u16string_view text);
-    // Reads a result aloud and shows its amount in capitals in the tips bar.
-    void 语音报数(std::u16string_view text);
     void Timer3_Timer();
     void Command1_Click();
 
@@ -253,77 +245,69 @@ class Form1 : public platform::forms::Form, public ScrollBarObserver, public Und
     void 设置字体_Click();
     void 简单_Click();
     void 关于Vexilo_Click();
-    void 设置千分_Click();
-    void 设置万分_Click();
-    void 设置复制_Click();
-    void 设置保存_Click();
-    void 设置隐藏_Click();
-    void 设置透明_Click();
-    void 设置替换_Click();
-    void 设置语音_Click();
-    void 四舍五入_Click();
-    void 笔记本模式_Click();
-    void 用空格代替_Click();
-    void 结果剪贴板_Click();
+    // A setting toggle of the menu 设置m: its flag flips (and its pair's), the check marks follow.
+    void ToggleClick(SettingToggle toggle);
     // Toolbar items 8 and 9: the editor font one step larger or smaller.
     void 放大编辑区();
     void 缩小编辑区();
 
-    // The pop-up menus (the tray's 菜单 is above) and an item of any of them by its name.
-    QMenu *文件 = nullptr;
-    QMenu *编辑 = nullptr;
-    QMenu *设置m = nullptr;
-    QMenu *帮助 = nullptr;
-    QAction *MenuItem(std::u16string_view name) const;
-    // Shows a pop-up menu at a screen point without waiting for it (tests read what opened).
-    std::function<void(QMenu *, QPoint)> PopupMenu;
+    // ---- the window's procedures -----------------------------------------------------------
+    // Ends the process when another instance runs (it is woken first).
+    void 查找重复窗口();
+    // Takes an undo snapshot of the pad.
+    void 为后退保存设置();
+    // Fills the tips bar for the cursor or the selection.
+    void 提示();
+    // Reads a result aloud and shows its amount in capitals in the tips bar.
+    void 语音报数(std::u16string_view text);
+    // The caret's on/off state, as the activity timer and the keys set it.
+    void ShowCaret(bool on);
+    // A pop-up menu at the pointer, through the seam.
+    void Popup(platform::forms::Menu *menu);
 
-    // Seams: each has a working default set by WireInput; tests put fakes in their place.
-    // The text clipboard (default: the system clipboard, its line ends as the system keeps
-    // them); an empty text when it holds none.
-    std::function<std::u16string()> ClipboardGetText;
-    std::function<void(std::u16string_view)> ClipboardSetText;
-    // The save dialog: true and the chosen path, or false when cancelled.
-    std::function<bool(std::u16string &path)> AskSavePath;
-    // The open dialog: true and the chosen file's full path, or false when cancelled.
-    std::function<bool(std::u16string &path)> AskOpenPath;
-    // The parameter window: Picture1's Tag as it left it.
-    std::function<std::u16string(const std::u16string &form2Tag, const std::u16string &picture1Tag)>
-        AskArguments;
-    // The font dialog on Picture1's font; true when a font was confirmed.
-    std::function<bool()> AskFont;
-    // Messages to the user (default: a message box).
-    std::function<void(const std::u16string &text)> ShowMessage;
-    // The panel on a page (0 arithmetic, 1 functions, 2 units, 3 settings) and the about box;
-    // nothing happens while they are unset.
-    std::function<void(int page)> ShowPanel;
-    std::function<void()> ShowAbout;
-    // Timer3's Tag: the result waiting to be read aloud.
-    std::u16string Timer3Tag;
-    // True while 语音报数 runs.
-    bool ReadingAloud() const { return readingAloud_; }
+    // ScrollBarObserver: mirrors the model's bars onto VScroll1 and HScroll1.
+    void ScrollBarChanged(ScrollBarId bar, const ScrollBarState &state) override;
+    // UndoToolbar: the toolbar's undo (4) and redo (5) items.
+    void SetUndoEnabled(bool enabled) override;
+    void SetRedoEnabled(bool enabled) override;
 
-  private:
-    struct InputParts;
-    void WireDialogs();
-    void BuildMenus();
-    std::shared_ptr<InputParts> input_;
-    bool readingAloud_ = false;
-    bool readoutPending_ = false;
-    // ---- end form1input ----
-
-  protected:
-    void changeEvent(QEvent *event) override;
-
-  private:
     void CreateControls();
     void FillFramePropertyBag(platform::forms::PropertyBag &bag) const;
+    // Connects the input handlers of the pad, the readout, the tips bar, the toolbar and the
+    // menus, and builds the pop-up menus; called once at the end of the constructor.
+    void WireInput();
+    void WireDialogs();
+    void BuildMenus();
     void ApplyPadFont();
     bool ForegroundIsOursDefault() const;
     void ClickCaption();
+    void WakeUp();
     void StyleSegment(platform::gdi::HDC dc, const std::u16string &segment, int x, int y);
 
+    // ---- what the window holds ----------------------------------------------------------------
+    std::u16string programFolder_;
+    Form1Controls c_;
+    Form1Outside outside_;
+    // Window-level values.
+    bool IsActive = false;             // the program owns the foreground; the pad is white
+    bool StopReadout = false;          // set by the readout's stop button
+    std::uint32_t LastCaretToggle = 0; // tick count of the last caret blink
+    std::int32_t EmptyEnterCount = 0;  // Enters on an empty line since the last evaluation
+    std::u16string Timer3Tag;          // the result waiting to be read aloud
+    // The model of the pad.
+    UndoRing Undo;
+    PadMetrics Metrics;
+    EditorModel Editor{Settings, Metrics};
+    TokenLists Tokens;
+    // The scroll-event guard: the editor model's flag, shared with it.
+    bool &SuppressScrollEvents = Editor.SuppressScrollEvents;
+
+    std::shared_ptr<InputParts> input_;
+    bool readingAloud_ = false;
+    bool readoutPending_ = false;
     std::unique_ptr<SingleInstance> instance_;
+    bool wakeQueued_ = false; // a wake-up waits in the queue or is being handled
+    bool waking_ = false;     // Form_KeyDown is handling a wake-up
     bool inShowOrHide_ = false;
     bool unloaded_ = false;
 };

@@ -5,6 +5,7 @@
 // speak of CR LF: the window's clipboard turns CR LF into LF on the way out and LF into CR LF on
 // the way in, so text copied from the pad pastes as lines elsewhere and the other way round.
 #include "app/form1_input_parts.h"
+#include "app/form1_panel.h"
 
 #include "app/model/text_file.h"
 #include "dialogs/file_dialogs.h"
@@ -45,43 +46,44 @@ std::filesystem::path FilePath(const std::u16string &path) {
 } // namespace
 
 std::optional<std::u16string> Form1::InputParts::Clipboard::Text() const {
-    if (!form.ClipboardGetText)
+    if (!form.outside_.ClipboardGetText)
         return std::nullopt;
-    std::u16string text = form.ClipboardGetText();
+    std::u16string text = form.outside_.ClipboardGetText();
     if (text.empty())
         return std::nullopt;
     return text;
 }
 
 void Form1::InputParts::Clipboard::SetText(std::u16string_view text) {
-    if (form.ClipboardSetText)
-        form.ClipboardSetText(text);
+    if (form.outside_.ClipboardSetText)
+        form.outside_.ClipboardSetText(text);
 }
 
 void Form1::WireDialogs() {
-    const auto systemSet = ClipboardSetText;
-    const auto systemGet = ClipboardGetText;
-    ClipboardSetText = [systemSet](std::u16string_view text) { systemSet(ToSystemLineEnds(text)); };
-    ClipboardGetText = [systemGet] { return FromSystemLineEnds(systemGet()); };
+    const auto systemSet = outside_.ClipboardSetText;
+    const auto systemGet = outside_.ClipboardGetText;
+    outside_.ClipboardSetText = [systemSet](std::u16string_view text) { systemSet(ToSystemLineEnds(text)); };
+    outside_.ClipboardGetText = [systemGet] { return FromSystemLineEnds(systemGet()); };
 
-    AskSavePath = [this](std::u16string &path) {
+    outside_.AskSavePath = [this](std::u16string &path) {
         std::optional<std::u16string> chosen = dialogs::打开保存::ChooseTextFileToSave(hWnd());
         if (!chosen)
             return false;
         path = *chosen;
         return true;
     };
-    AskOpenPath = [this](std::u16string &path) {
+    outside_.AskOpenPath = [this](std::u16string &path) {
         std::optional<std::u16string> chosen = dialogs::打开保存::ChooseTextFileToOpen(hWnd());
         if (!chosen)
             return false;
         path = *chosen;
         return true;
     };
-    AskArguments = [this](const std::u16string &form2Tag, const std::u16string &picture1Tag) {
+    outside_.AskArguments = [this](const std::u16string &form2Tag, const std::u16string &picture1Tag) {
         return dialogs::AskArguments(this, form2Tag, picture1Tag);
     };
-    AskFont = [this] { return dialogs::字体对话框_m::ShowFontDialog(*Picture1); };
+    outside_.AskFont = [this] { return dialogs::字体对话框_m::ShowFontDialog(*c_.Picture1); };
+    WirePanelAndAbout(*this);
 }
 
 void Form1::撤消_Click() {
@@ -125,19 +127,22 @@ void Form1::全部清空_Click() {
 
 void Form1::保存为文本_Click() {
     std::u16string path;
-    if (!AskSavePath || !AskSavePath(path))
+    if (!outside_.AskSavePath || !outside_.AskSavePath(path))
         return;
-    if (!WriteTextLines(FilePath(path), PadLinesForSaving(Settings)) && ShowMessage)
-        ShowMessage(u"无法保存文件：" + path);
+    if (!WriteTextLines(FilePath(path), PadLinesForSaving(Settings)) && outside_.ShowMessage)
+        outside_.ShowMessage(u"无法保存文件：" + path);
 }
 
 void Form1::打开文本_Click() {
     std::u16string path;
-    if (AskOpenPath && AskOpenPath(path)) {
-        std::optional<std::vector<std::u16string>> lines = ReadTextLines(FilePath(path));
+    if (outside_.AskOpenPath && outside_.AskOpenPath(path)) {
+        TextReadFailure failure = TextReadFailure::Unreadable;
+        std::optional<std::vector<std::u16string>> lines = ReadTextLines(FilePath(path), &failure);
         if (!lines) {
-            if (ShowMessage)
-                ShowMessage(u"无法读取文件：" + path);
+            if (outside_.ShowMessage)
+                outside_.ShowMessage(
+                    (failure == TextReadFailure::TooLarge ? u"文件太大，无法打开：" : u"无法读取文件：") +
+                    path);
         } else {
             为后退保存设置();
             LoadLinesIntoPad(Settings, *lines);

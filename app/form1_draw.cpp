@@ -1,13 +1,11 @@
 // 显示: the pad's drawing. Every call paints the whole visible part of the pad afresh onto
-// Picture1's surface: the background in the active or inactive colour, the window's skin blended
+// c_.Picture1's surface: the background in the active or inactive colour, the window's skin blended
 // over it, the band behind the cursor's line, the selection, the text in its colours with a white
 // outline, and then places the caret.
 #include "app/form1.h"
 
 #include "runtime/vb_runtime.h"
 #include "services/graphics.h"
-
-#include <QPainter>
 
 #include <algorithm>
 #include <cstdlib>
@@ -114,34 +112,6 @@ Painter PadPainter(gdi::HDC dc, const SettingsRecord &settings, const EditorMode
 
 } // namespace
 
-// ---- the caret -------------------------------------------------------------------------------
-
-LineControl::LineControl(QWidget *container) : QWidget(container) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFocusPolicy(Qt::NoFocus);
-    SetLine(0, 0, 0, 0);
-}
-
-void LineControl::SetLine(int x1, int y1, int x2, int y2) {
-    x1_ = x1;
-    y1_ = y1;
-    x2_ = x2;
-    y2_ = y2;
-    // The end point is not drawn, as with the drawing layer's lines.
-    setGeometry(std::min(x1, x2), std::min(y1, y2), std::max(1, std::abs(x2 - x1)),
-                std::max(1, std::abs(y2 - y1)));
-}
-
-void LineControl::SetBorderColor(gdi::COLORREF colour) {
-    colour_ = colour;
-    update();
-}
-
-void LineControl::paintEvent(QPaintEvent *) {
-    QPainter p(this);
-    p.fillRect(rect(), QColor(gdi::GetRValue(colour_), gdi::GetGValue(colour_), gdi::GetBValue(colour_)));
-}
-
 // ---- the model's measures --------------------------------------------------------------------
 
 double PadMetrics::ScaleWidth() const {
@@ -171,7 +141,7 @@ double PadMetrics::TextHeight(std::u16string_view s) const {
 
 void Form1::StyleSegment(gdi::HDC dc, const std::u16string &segment, int x, int y) {
     const int margin = Editor.Geometry().LineHeight + 2;
-    const Painter paint = PadPainter(dc, Settings, Editor, static_cast<int>(Picture1->ScaleWidth()));
+    const Painter paint = PadPainter(dc, Settings, Editor, static_cast<int>(c_.Picture1->ScaleWidth()));
     const std::u16string_view s = segment;
     // The width of the first k characters, each measured once.
     std::vector<std::int32_t> prefix(s.size() + 1, -1);
@@ -230,17 +200,18 @@ void Form1::StyleSegment(gdi::HDC dc, const std::u16string &segment, int x, int 
 }
 
 void Form1::显示() {
-    if (!Picture1)
+    if (!c_.Picture1)
         return;
     const EditorGeometry g = Editor.Geometry();
-    const gdi::HDC dc = Picture1->hDC();
+    const gdi::HDC dc = c_.Picture1->hDC();
     const gdi::HDC window = hDC();
-    const int sw = static_cast<int>(Picture1->ScaleWidth()), sh = static_cast<int>(Picture1->ScaleHeight());
+    const int sw = static_cast<int>(c_.Picture1->ScaleWidth()),
+              sh = static_cast<int>(c_.Picture1->ScaleHeight());
     const double transparency = Settings.EditorTransparency;
 
     // Background, then the skin of the window behind the pad.
     gdi::SetBkMode(dc, gdi::TRANSPARENT);
-    Picture1->SetBackColor(static_cast<std::uint32_t>(IsActive ? kActiveBackground : kInactiveBackground));
+    c_.Picture1->SetBackColor(static_cast<std::uint32_t>(IsActive ? kActiveBackground : kInactiveBackground));
     图形操作::AlphaBlendCopy(dc, 0, 0, sw, sh, window, 4, 48, sw, sh, transparency);
 
     const Painter paint = PadPainter(dc, Settings, Editor, sw);
@@ -307,10 +278,10 @@ void Form1::显示() {
         Settings.CursorColumn = 1;
     const int caretX = Editor.CursorOffset() - 5 * Settings.FirstColumn + 2;
     const int caretY = (Settings.CursorLine - Settings.FirstLine) * g.LineHeight;
-    Line1->SetLine(caretX, caretY, caretX, caretY + g.LineHeight);
+    c_.Line1->SetLine(caretX, caretY, caretX, caretY + g.LineHeight);
 
-    Picture1->update();
-    if (Picture1->isVisible())
+    c_.Picture1->update();
+    if (c_.Picture1->isVisible())
         FocusPad();
 }
 

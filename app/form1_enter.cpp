@@ -4,6 +4,7 @@
 
 #include "evaluator/evaluator.h"
 #include "platform/forms/app.h"
+#include "platform/user/user.h"
 
 namespace app {
 
@@ -14,7 +15,7 @@ std::u16string Form1::InputParts::Evaluate(const std::u16string &expression) {
 }
 
 void Form1::InputParts::BeginWait() {
-    padHadFocus = form.Picture1 && form.Picture1->hasFocus();
+    padHadFocus = form.c_.Picture1 && form.c_.Picture1->hasFocus();
     forms::Screen::SetMousePointer(forms::vbHourglass);
     form.SetEnabled(false);
 }
@@ -28,15 +29,16 @@ void Form1::InputParts::EndWait() {
 }
 
 void Form1::InputParts::CopyToClipboard(const std::u16string &text) {
-    if (form.ClipboardSetText)
-        form.ClipboardSetText(text);
+    if (form.outside_.ClipboardSetText)
+        form.outside_.ClipboardSetText(text);
 }
 
 std::u16string Form1::InputParts::AskArguments(const std::u16string &functionTag,
                                                const std::u16string &argumentText) {
-    std::u16string answer = form.AskArguments ? form.AskArguments(functionTag, argumentText) : argumentText;
+    std::u16string answer =
+        form.outside_.AskArguments ? form.outside_.AskArguments(functionTag, argumentText) : argumentText;
     if (form.isVisible())
-        form.activateWindow();
+        platform::user::SetForegroundWindow(form.hWnd());
     form.FocusPad();
     return answer;
 }

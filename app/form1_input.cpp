@@ -8,19 +8,14 @@
 #include "platform/user/message_box.h"
 #include "services/simulated_input.h"
 
-#include <QApplication>
-#include <QPushButton>
+#include "platform/user/user.h"
 
 namespace app {
 
 namespace forms = platform::forms;
 
-std::u16string ProgramFolder() {
-    return 软件XP化::AppFolder.empty() ? forms::App::Path() : 软件XP化::AppFolder;
-}
-
-std::u16string SoundFilePath(std::u16string_view fileName) {
-    return ProgramFolder() + u"声音/" + std::u16string(fileName);
+std::u16string Form1::InputParts::SoundFilePath(std::u16string_view fileName) const {
+    return form.programFolder_ + u"声音/" + std::u16string(fileName);
 }
 
 Form1::InputParts::InputParts(Form1 &f)
@@ -36,7 +31,7 @@ void Form1::InputParts::UpdateTips() {
     form.提示();
 }
 void Form1::InputParts::Beep() {
-    QApplication::beep();
+    platform::user::MessageBeep(0);
 }
 
 void Form1::InputParts::PlaySoundAsync(const std::u16string &fileName) {
@@ -48,8 +43,8 @@ void Form1::InputParts::PlayWordSync(const std::u16string &fileName) {
 }
 
 void Form1::InputParts::ShowTip(const std::u16string &text) {
-    if (form.窗口1)
-        form.窗口1->提示栏(text);
+    if (form.c_.窗口1)
+        form.c_.窗口1->提示栏(text);
 }
 
 void Form1::InputParts::PumpMessages() {
@@ -59,27 +54,27 @@ void Form1::InputParts::PumpMessages() {
 void Form1::WireInput() {
     input_ = std::make_shared<InputParts>(*this);
 
-    ClipboardGetText = [] { return forms::Clipboard::GetText(); };
-    ClipboardSetText = [](std::u16string_view text) {
+    outside_.ClipboardGetText = [] { return forms::Clipboard::GetText(); };
+    outside_.ClipboardSetText = [](std::u16string_view text) {
         forms::Clipboard::Clear();
         forms::Clipboard::SetText(text);
     };
-    ShowMessage = [this](const std::u16string &text) {
+    outside_.ShowMessage = [this](const std::u16string &text) {
         platform::user::MessageBoxW(hWnd(), text, Caption(),
                                     platform::user::MB_OK | platform::user::MB_ICONWARNING);
     };
     WireDialogs();
 
-    Picture1->MouseDown = [this](std::int16_t &b, std::int16_t &s, float &x, float &y) {
+    c_.Picture1->MouseDown = [this](std::int16_t &b, std::int16_t &s, float &x, float &y) {
         Picture1_MouseDown(b, s, x, y);
     };
-    Picture1->MouseMove = [this](std::int16_t &b, std::int16_t &s, float &x, float &y) {
+    c_.Picture1->MouseMove = [this](std::int16_t &b, std::int16_t &s, float &x, float &y) {
         Picture1_MouseMove(b, s, x, y);
     };
-    Picture1->DblClick = [this] { Picture1_DblClick(); };
-    窗口1->on状态栏单击 = [this](float x, float y) { 窗口1_状态栏单击(x, y); };
-    Timer3.OnTimer = [this] { Timer3_Timer(); };
-    QObject::connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    c_.Picture1->DblClick = [this] { Picture1_DblClick(); };
+    c_.窗口1->on状态栏单击 = [this](float x, float y) { 窗口1_状态栏单击(x, y); };
+    c_.Timer3.OnTimer = [this] { Timer3_Timer(); };
+    c_.Command1->Click = [this] { Command1_Click(); };
 
     BuildMenus();
 }
@@ -93,17 +88,13 @@ void Form1::为后退保存设置() {
 }
 
 void Form1::提示() {
-    if (窗口1)
-        窗口1->提示栏(TipsText(Editor, Tokens.FunctionNameList, Settings.CustomFunctions));
+    if (c_.窗口1)
+        c_.窗口1->提示栏(TipsText(Editor, Tokens.FunctionNameList, Settings.CustomFunctions));
 }
 
 void Form1::窗口1_状态栏单击(float, float) {
-    if (窗口1)
-        TipsBarClick(Settings, 窗口1->提示栏(), *input_);
-}
-
-bool Form1::是否全是数字(std::u16string_view text) {
-    return app::是否全是数字(text);
+    if (c_.窗口1)
+        TipsBarClick(Settings, c_.窗口1->提示栏(), *input_);
 }
 
 } // namespace app

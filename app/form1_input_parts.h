@@ -49,15 +49,13 @@ struct Form1::InputParts final : PadHost, ReadoutHost {
     Clipboard clipboard;
     Navigation navigation;
     EditCommands edit;
-    // Every item of the four pop-up menus, by its name.
-    std::map<std::u16string, QAction *, std::less<>> items;
+    // The pad's shortcut keys and what a mouse action on the pad leads to.
+    void RunShortcut(MenuCommand command);
+    // The path of a file of the sound folder, as the sound service takes it.
+    std::u16string SoundFilePath(std::u16string_view fileName) const;
+    void AfterMouse(const MouseOutcome &outcome);
     // Around an evaluation: whether the pad had the focus before the window was disabled.
     bool padHadFocus = false;
 };
-
-// The path of a file of the sound folder, as the sound service takes it.
-std::u16string SoundFilePath(std::u16string_view fileName);
-// The program folder, ending in "/".
-std::u16string ProgramFolder();
 
 } // namespace app

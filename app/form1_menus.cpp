@@ -7,155 +7,104 @@
 #include "platform/forms/app.h"
 #include "runtime/vb_runtime.h"
 
-#include <QAction>
-#include <QCursor>
-#include <QMenu>
-
 namespace app {
 
 namespace forms = platform::forms;
 
 namespace {
 
-QString Q(std::u16string_view s) {
-    return QString::fromStdU16String(std::u16string(s));
-}
-
+// Builds the menus of the window, each item under its name.
 struct MenuBuilder {
-    Form1 &form;
-    std::map<std::u16string, QAction *, std::less<>> &items;
+    Form1Controls &controls;
+    QWidget *form;
 
-    QMenu *Menu(std::u16string_view name, std::u16string_view caption) {
-        auto *menu = new QMenu(Q(caption), &form);
-        menu->setObjectName(Q(name));
+    forms::Menu *Menu(std::u16string_view name, std::u16string_view caption) {
+        auto *menu = new forms::Menu(form, name, caption);
+        menu->SetVisible(false); // a pop-up only
         return menu;
     }
     // An item; the shortcut is only shown beside the caption (the pad's key handler runs it).
-    QAction *Item(QMenu *menu, std::u16string_view name, std::u16string_view caption,
-                  std::u16string_view shortcut, std::function<void()> onClick) {
-        QString text = Q(caption);
-        if (!shortcut.empty())
-            text += QLatin1Char('\t') + Q(shortcut);
-        QAction *action = menu->addAction(text);
-        action->setObjectName(Q(name));
-        QObject::connect(action, &QAction::triggered, &form, [onClick = std::move(onClick)] { onClick(); });
-        items[std::u16string(name)] = action;
-        return action;
+    forms::Menu *Item(forms::Menu *menu, std::u16string_view name, std::u16string_view caption,
+                      std::u16string_view shortcut, std::function<void()> onClick) {
+        auto *item = new forms::Menu(*menu, name, caption);
+        item->SetShortcutText(shortcut);
+        item->Click = std::move(onClick);
+        controls.Items[std::u16string(name)] = item;
+        return item;
     }
-    void Separator(QMenu *menu, std::u16string_view name) {
-        QAction *action = menu->addSeparator();
-        action->setObjectName(Q(name));
-        items[std::u16string(name)] = action;
+    void Separator(forms::Menu *menu, std::u16string_view name) {
+        controls.Items[std::u16string(name)] = new forms::Menu(*menu, name, u"-");
     }
 };
-
-void ToggleClick(Form1 &form, SettingToggle toggle) {
-    FlipSetting(form.Settings, toggle);
-    form.菜单设置();
-}
 
 } // namespace
 
 void Form1::BuildMenus() {
-    MenuBuilder b{*this, input_->items};
+    MenuBuilder b{c_, this};
 
-    文件 = b.Menu(u"文件", u"文件");
-    b.Item(文件, u"保存为文本", u"保存为文本", u"Ctrl+S", [this] { 保存为文本_Click(); });
-    b.Item(文件, u"打开文本", u"打开文本文件", u"Ctrl+O", [this] { 打开文本_Click(); });
+    c_.文件 = b.Menu(u"文件", u"文件");
+    b.Item(c_.文件, u"保存为文本", u"保存为文本", u"Ctrl+S", [this] { 保存为文本_Click(); });
+    b.Item(c_.文件, u"打开文本", u"打开文本文件", u"Ctrl+O", [this] { 打开文本_Click(); });
 
-    编辑 = b.Menu(u"编辑", u"编辑");
-    b.Item(编辑, u"撤消", u"撤消", u"Ctrl+Z", [this] { 撤消_Click(); });
-    b.Item(编辑, u"重做", u"重做", u"Ctrl+R", [this] { 重做_Click(); });
-    b.Separator(编辑, u"ooooo1");
-    b.Item(编辑, u"剪切", u"剪切", u"Ctrl+X", [this] { 剪切_Click(); });
-    b.Item(编辑, u"复制", u"复制", u"Ctrl+C", [this] { 复制_Click(); });
-    b.Item(编辑, u"粘贴", u"粘贴", u"Ctrl+V", [this] { 粘贴_Click(); });
-    b.Item(编辑, u"删除", u"删除", u"Ctrl+D", [this] { 删除_Click(); });
-    b.Separator(编辑, u"ooooo2");
-    b.Item(编辑, u"全选", u"全选", u"Ctrl+A", [this] { 全选_Click(); });
-    b.Item(编辑, u"全部清空", u"全部清空", u"Ctrl+K", [this] { 全部清空_Click(); });
+    c_.编辑 = b.Menu(u"编辑", u"编辑");
+    b.Item(c_.编辑, u"撤消", u"撤消", u"Ctrl+Z", [this] { 撤消_Click(); });
+    b.Item(c_.编辑, u"重做", u"重做", u"Ctrl+R", [this] { 重做_Click(); });
+    b.Separator(c_.编辑, u"ooooo1");
+    b.Item(c_.编辑, u"剪切", u"剪切", u"Ctrl+X", [this] { 剪切_Click(); });
+    b.Item(c_.编辑, u"复制", u"复制", u"Ctrl+C", [this] { 复制_Click(); });
+    b.Item(c_.编辑, u"粘贴", u"粘贴", u"Ctrl+V", [this] { 粘贴_Click(); });
+    b.Item(c_.编辑, u"删除", u"删除", u"Ctrl+D", [this] { 删除_Click(); });
+    b.Separator(c_.编辑, u"ooooo2");
+    b.Item(c_.编辑, u"全选", u"全选", u"Ctrl+A", [this] { 全选_Click(); });
+    b.Item(c_.编辑, u"全部清空", u"全部清空", u"Ctrl+K", [this] { 全部清空_Click(); });
     const std::u16string_view pageCaptions[] = {u"算术", u"函数", u"换算"};
     for (int index = 0; index < 3; ++index) {
         const std::u16string name = u"按(" + std::u16string(1, static_cast<char16_t>(u'0' + index)) + u")";
-        b.Item(编辑, name, pageCaptions[index], u"", [this, index] { 按_Click(index); })->setVisible(false);
+        forms::Menu *item =
+            b.Item(c_.编辑, name, pageCaptions[index], u"", [this, index] { 按_Click(index); });
+        item->SetIndex(index);
+        item->SetVisible(false);
     }
 
-    设置m = b.Menu(u"设置m", u"设置");
-    b.Item(设置m, u"配置", u"配置", u"F12", [this] { 配置_Click(); });
-    b.Separator(设置m, u"设置a");
+    c_.设置m = b.Menu(u"设置m", u"设置");
+    b.Item(c_.设置m, u"配置", u"配置", u"F12", [this] { 配置_Click(); });
+    b.Separator(c_.设置m, u"设置a");
     for (const SettingToggleItem &item : kSettingToggles) {
         const SettingToggle toggle = item.Toggle;
-        QAction *action =
-            b.Item(设置m, item.Name, item.Caption, u"", [this, toggle] { ToggleClick(*this, toggle); });
-        action->setCheckable(true);
+        b.Item(c_.设置m, item.Name, item.Caption, u"", [this, toggle] { ToggleClick(toggle); });
         if (toggle == SettingToggle::设置替换)
-            b.Item(设置m, u"设置字体", u"字体设置", u"", [this] { 设置字体_Click(); });
+            b.Item(c_.设置m, u"设置字体", u"字体设置", u"", [this] { 设置字体_Click(); });
     }
 
-    帮助 = b.Menu(u"帮助", u"帮助");
-    b.Item(帮助, u"简单", u"帮助", u"", [this] { 简单_Click(); });
-    b.Item(帮助, u"关于Vexilo", u"关于Vexilo", u"", [this] { 关于Vexilo_Click(); });
+    c_.帮助 = b.Menu(u"帮助", u"帮助");
+    b.Item(c_.帮助, u"简单", u"帮助", u"", [this] { 简单_Click(); });
+    b.Item(c_.帮助, u"关于Vexilo", u"关于Vexilo", u"", [this] { 关于Vexilo_Click(); });
 
-    PopupMenu = [](QMenu *menu, QPoint at) { menu->popup(at); };
+    outside_.PopupMenu = [](forms::Menu *menu, platform::user::POINT at) {
+        forms::PopupMenu(*menu, at, false);
+    };
 }
 
-QAction *Form1::MenuItem(std::u16string_view name) const {
-    if (!input_)
-        return nullptr;
-    auto it = input_->items.find(name);
-    return it == input_->items.end() ? nullptr : it->second;
+void Form1::Popup(forms::Menu *menu) {
+    platform::user::POINT at;
+    platform::user::GetCursorPos(at);
+    if (outside_.PopupMenu && menu)
+        outside_.PopupMenu(menu, at);
 }
 
 void Form1::菜单设置() {
-    if (!input_)
-        return;
     for (const SettingToggleItem &item : kSettingToggles)
-        if (QAction *action = MenuItem(item.Name))
-            action->setChecked(SettingChecked(Settings, item.Toggle));
+        if (forms::Menu *menu = c_.Item(item.Name))
+            menu->SetChecked(SettingChecked(Settings, item.Toggle));
 }
 
-void Form1::设置千分_Click() {
-    ToggleClick(*this, SettingToggle::设置千分);
-}
-void Form1::设置万分_Click() {
-    ToggleClick(*this, SettingToggle::设置万分);
-}
-void Form1::设置复制_Click() {
-    ToggleClick(*this, SettingToggle::设置复制);
-}
-void Form1::设置保存_Click() {
-    ToggleClick(*this, SettingToggle::设置保存);
-}
-void Form1::设置隐藏_Click() {
-    ToggleClick(*this, SettingToggle::设置隐藏);
-}
-void Form1::设置透明_Click() {
-    ToggleClick(*this, SettingToggle::设置透明);
-}
-void Form1::设置替换_Click() {
-    ToggleClick(*this, SettingToggle::设置替换);
-}
-void Form1::设置语音_Click() {
-    ToggleClick(*this, SettingToggle::设置语音);
-}
-void Form1::四舍五入_Click() {
-    ToggleClick(*this, SettingToggle::四舍五入);
-}
-void Form1::笔记本模式_Click() {
-    ToggleClick(*this, SettingToggle::笔记本模式);
-}
-void Form1::用空格代替_Click() {
-    ToggleClick(*this, SettingToggle::用空格代替);
-}
-void Form1::结果剪贴板_Click() {
-    ToggleClick(*this, SettingToggle::结果剪贴板);
+void Form1::ToggleClick(SettingToggle toggle) {
+    FlipSetting(Settings, toggle);
+    菜单设置();
 }
 
 void Form1::窗口1_工具栏单击(std::int32_t 按钮) {
-    const auto popup = [this](QMenu *menu) {
-        if (PopupMenu)
-            PopupMenu(menu, QCursor::pos());
-    };
+    const auto popup = [this](forms::Menu *menu) { Popup(menu); };
     switch (ToolbarItemCommand(按钮)) {
     case ToolbarCommand::打开文本:
         打开文本_Click();
@@ -173,7 +122,7 @@ void Form1::窗口1_工具栏单击(std::int32_t 按钮) {
         重做_Click();
         break;
     case ToolbarCommand::编辑菜单:
-        popup(编辑);
+        popup(c_.编辑);
         break;
     case ToolbarCommand::按:
         按_Click(0);
@@ -185,10 +134,10 @@ void Form1::窗口1_工具栏单击(std::int32_t 按钮) {
         缩小编辑区();
         break;
     case ToolbarCommand::设置菜单:
-        popup(设置m);
+        popup(c_.设置m);
         break;
     case ToolbarCommand::帮助菜单:
-        popup(帮助);
+        popup(c_.帮助);
         break;
     case ToolbarCommand::None:
         break;
@@ -197,26 +146,26 @@ void Form1::窗口1_工具栏单击(std::int32_t 按钮) {
 
 void Form1::放大编辑区() {
     Settings.EditorFontSize = static_cast<std::int16_t>(LargerFontSize(Settings.EditorFontSize));
-    Picture1->SetFontSize(Settings.EditorFontSize);
+    c_.Picture1->SetFontSize(Settings.EditorFontSize);
     显示();
 }
 
 void Form1::缩小编辑区() {
     Settings.EditorFontSize = static_cast<std::int16_t>(SmallerFontSize(Settings.EditorFontSize));
-    Picture1->SetFontSize(Settings.EditorFontSize);
+    c_.Picture1->SetFontSize(Settings.EditorFontSize);
     显示();
 }
 
 void Form1::设置字体_Click() {
-    if (AskFont)
-        AskFont();
+    if (outside_.AskFont)
+        outside_.AskFont();
     // Whether or not a font was confirmed, the record follows the pad's font.
-    Settings.EditorFontBold = Picture1->FontBold();
-    Settings.EditorFontItalic = Picture1->FontItalic();
-    Settings.EditorFontStrikethru = Picture1->FontStrikethru();
-    Settings.EditorFontUnderline = Picture1->FontUnderline();
-    Settings.EditorFontName = Picture1->FontName();
-    Settings.EditorFontSize = static_cast<std::int16_t>(runtime::RoundHalfEven(Picture1->FontSize()));
+    Settings.EditorFontBold = c_.Picture1->FontBold();
+    Settings.EditorFontItalic = c_.Picture1->FontItalic();
+    Settings.EditorFontStrikethru = c_.Picture1->FontStrikethru();
+    Settings.EditorFontUnderline = c_.Picture1->FontUnderline();
+    Settings.EditorFontName = c_.Picture1->FontName();
+    Settings.EditorFontSize = static_cast<std::int16_t>(runtime::RoundHalfEven(c_.Picture1->FontSize()));
     // The pad shows the chosen font at once rather than at the next key.
     显示();
 }

@@ -3,14 +3,9 @@
 // right-button edit menu.
 #include "app/form1_input_parts.h"
 
-#include <QCursor>
-#include <QMenu>
-
 namespace app {
 
-namespace {
-
-void RunShortcut(Form1 &form, MenuCommand command) {
+void Form1::InputParts::RunShortcut(MenuCommand command) {
     switch (command) {
     case MenuCommand::保存为文本:
         form.保存为文本_Click();
@@ -47,21 +42,19 @@ void RunShortcut(Form1 &form, MenuCommand command) {
     }
 }
 
-void AfterMouse(Form1 &form, const MouseOutcome &outcome) {
-    if (outcome.PopupEditMenu && form.PopupMenu)
-        form.PopupMenu(form.编辑, QCursor::pos());
+void Form1::InputParts::AfterMouse(const MouseOutcome &outcome) {
+    if (outcome.PopupEditMenu)
+        form.Popup(form.c_.编辑);
     if (outcome.Redraw)
         form.显示();
     if (outcome.ShowTips)
         form.提示();
 }
 
-} // namespace
-
 void Form1::Picture1_KeyDown(std::int16_t &KeyCode, std::int16_t &Shift) {
     const KeyDownOutcome outcome = input_->navigation.KeyDown(KeyCode, Shift);
     KeyCode = static_cast<std::int16_t>(outcome.KeyCode);
-    RunShortcut(*this, outcome.Command);
+    input_->RunShortcut(outcome.Command);
     if (outcome.RunHelp)
         简单_Click();
     if (outcome.RunSettings)
@@ -75,15 +68,15 @@ void Form1::Picture1_KeyDown(std::int16_t &KeyCode, std::int16_t &Shift) {
 }
 
 void Form1::Picture1_MouseDown(std::int16_t &Button, std::int16_t &Shift, float &X, float &Y) {
-    AfterMouse(*this, input_->navigation.MouseDown(Button, Shift, X, Y));
+    input_->AfterMouse(input_->navigation.MouseDown(Button, Shift, X, Y));
 }
 
 void Form1::Picture1_MouseMove(std::int16_t &Button, std::int16_t &Shift, float &X, float &Y) {
-    AfterMouse(*this, input_->navigation.MouseMove(Button, Shift, X, Y));
+    input_->AfterMouse(input_->navigation.MouseMove(Button, Shift, X, Y));
 }
 
 void Form1::Picture1_DblClick() {
-    AfterMouse(*this, input_->navigation.DblClick());
+    input_->AfterMouse(input_->navigation.DblClick());
 }
 
 } // namespace app

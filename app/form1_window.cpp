@@ -11,11 +11,7 @@
 #include "services/simulated_input.h"
 #include "services/window_ops.h"
 
-#include <QCursor>
-#include <QEvent>
-#include <QMenu>
 #include <QPointer>
-#include <QPushButton>
 
 #include <cmath>
 
@@ -71,16 +67,10 @@ bool PointerAtParkingEdge(int pointerX, int pointerY, double top, double height,
 
 // ---- layout ----------------------------------------------------------------------------------
 
-void Form1::changeEvent(QEvent *event) {
-    forms::Form::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange)
-        Form_Resize();
-}
-
 void Form1::Form_Resize() {
     if (WindowState() == 1) {
         // Without a tray to come back from, the window stays minimised on the task bar.
-        if (!TrayHostAvailable || !TrayHostAvailable())
+        if (!outside_.TrayHostAvailable || !outside_.TrayHostAvailable())
             return;
         SetWindowState(0);
         隐藏Vexilo计算器_Click();
@@ -94,29 +84,33 @@ void Form1::Form_Resize() {
         SetHeight(kMinimumHeightTwips);
     const PadLayout layout =
         LayoutForClientSize(static_cast<int>(ScaleWidth()), static_cast<int>(ScaleHeight()));
-    auto place = [](QWidget *w, const gdi::RECT &r) {
-        if (w && r.right >= r.left && r.bottom >= r.top)
-            w->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
-    };
-    place(Picture1, layout.Picture1);
-    place(VScroll1, layout.VScroll1);
-    place(HScroll1, layout.HScroll1);
-    if (Command1)
-        Command1->move(layout.Command1.x, layout.Command1.y);
-    窗口1->显示();
+    // A step that cannot be made (a negative size) is skipped.
+    auto fits = [](const gdi::RECT &r) { return r.right >= r.left && r.bottom >= r.top; };
+    if (fits(layout.Picture1))
+        c_.Picture1->Move(layout.Picture1.left, layout.Picture1.top,
+                          layout.Picture1.right - layout.Picture1.left,
+                          layout.Picture1.bottom - layout.Picture1.top);
+    for (forms::ScrollBar *bar :
+         {static_cast<forms::ScrollBar *>(c_.VScroll1), static_cast<forms::ScrollBar *>(c_.HScroll1)}) {
+        const gdi::RECT &r = bar == c_.VScroll1 ? layout.VScroll1 : layout.HScroll1;
+        if (fits(r))
+            bar->Move(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
+    c_.Command1->Move(layout.Command1.x, layout.Command1.y);
+    c_.窗口1->显示();
     显示();
 }
 
 // ---- mouse on the window: the frame handles it ------------------------------------------------
 
 void Form1::Form_MouseDown(std::int16_t &Button, std::int16_t &Shift, float &X, float &Y) {
-    窗口1->处理鼠标按下(Button, Shift, X, Y);
+    c_.窗口1->处理鼠标按下(Button, Shift, X, Y);
 }
 void Form1::Form_MouseMove(std::int16_t &Button, std::int16_t &Shift, float &X, float &Y) {
-    窗口1->处理鼠标移动(Button, Shift, X, Y);
+    c_.窗口1->处理鼠标移动(Button, Shift, X, Y);
 }
 void Form1::Form_MouseUp(std::int16_t &Button, std::int16_t &Shift, float &X, float &Y) {
-    窗口1->处理鼠标释放(Button, Shift, X, Y);
+    c_.窗口1->处理鼠标释放(Button, Shift, X, Y);
 }
 
 // ---- the activity timer ----------------------------------------------------------------------
@@ -129,17 +123,17 @@ bool Form1::ForegroundIsOursDefault() const {
 }
 
 void Form1::ShowCaret(bool on) {
-    if (Line1)
-        Line1->SetVisible(on);
+    if (c_.Line1)
+        c_.Line1->SetVisible(on);
 }
 
 void Form1::Timer2_Timer() {
-    const bool ours = ForegroundIsOurs ? ForegroundIsOurs() : ForegroundIsOursDefault();
+    const bool ours = outside_.ForegroundIsOurs ? outside_.ForegroundIsOurs() : ForegroundIsOursDefault();
     if (ours) {
         const std::uint32_t now = kernel::GetTickCount();
         if (static_cast<std::uint32_t>(now - LastCaretToggle) > kCaretBlinkMilliseconds) {
             LastCaretToggle = now;
-            ShowCaret(!Line1->Visible());
+            ShowCaret(!c_.Line1->Visible());
         }
         if (IsActive)
             return;
@@ -176,7 +170,7 @@ void Form1::显示Vexilo计算器_Click() {
         return;
     QPointer<Form1> alive(this);
     SetWindowState(0);
-    Timer2.SetEnabled(false);
+    c_.Timer2.SetEnabled(false);
     SetVisible(true);
     services::窗口操作::SetWindowTopmost(hWnd(), true);
     SetWindowState(0);
@@ -193,7 +187,7 @@ void Form1::显示Vexilo计算器_Click() {
         IsActive = true;
         显示();
     }
-    Timer2.SetEnabled(true);
+    c_.Timer2.SetEnabled(true);
 }
 
 // One slide: the window steps through the positions, 10 ms and one round of messages apart,
@@ -217,37 +211,37 @@ void Form1::隐藏Vexilo计算器_Click() {
     if (!guard.entered())
         return;
     QPointer<Form1> alive(this);
-    Timer2.SetEnabled(false);
+    c_.Timer2.SetEnabled(false);
     if (Settings.AutoHide) {
         SetWindowState(0);
         const int width = static_cast<int>(std::lround(Width()));
         if (!Slide(SlideOutPositions(static_cast<int>(std::lround(Left())), width)))
             return;
         SetLeft(kParkedStripTwips - width);
-    } else if (TrayHostAvailable && TrayHostAvailable()) {
+    } else if (outside_.TrayHostAvailable && outside_.TrayHostAvailable()) {
         SetVisible(false);
     } else {
         // No tray host on this desktop: hidden, the window could not be brought back but by a
         // second start, so it is minimised to the task bar instead.
         SetWindowState(1);
     }
-    Timer2.SetEnabled(true);
+    c_.Timer2.SetEnabled(true);
 }
 
 void Form1::关闭Vexilo计算器_Click() {
-    Timer2.SetEnabled(false);
+    c_.Timer2.SetEnabled(false);
     Unload();
 }
 
 // ---- tray icon -------------------------------------------------------------------------------
 
 void Form1::栏显图标1_MouseUp(std::int16_t Button, std::int32_t) {
-    Timer2.SetEnabled(false);
+    c_.Timer2.SetEnabled(false);
     if (Button == 2) {
         QPointer<Form1> alive(this);
-        菜单->exec(QCursor::pos());
+        forms::PopupMenu(*c_.菜单);
         if (alive && !unloaded_ && Loaded())
-            Timer2.SetEnabled(true);
+            c_.Timer2.SetEnabled(true);
         return;
     }
     if (Button == 1) {
@@ -257,7 +251,7 @@ void Form1::栏显图标1_MouseUp(std::int16_t Button, std::int32_t) {
             显示Vexilo计算器_Click();
         return;
     }
-    Timer2.SetEnabled(true);
+    c_.Timer2.SetEnabled(true);
 }
 
 // ---- frame and interceptor events --------------------------------------------------------------
@@ -282,31 +276,40 @@ void Form1::窗口1_窗口改变(bool &开始) {
 
 void Form1::窗口消息拦截1_滚轮动作(std::int16_t, bool 向上滚, std::int32_t, std::int32_t) {
     if (向上滚) {
-        if (VScroll1->Value() != 1)
-            VScroll1->SetValue(VScroll1->Value() - 1);
-    } else if (VScroll1->Value() < VScroll1->Max()) {
-        VScroll1->SetValue(VScroll1->Value() + 1);
+        if (c_.VScroll1->Value() != 1)
+            c_.VScroll1->SetValue(c_.VScroll1->Value() - 1);
+    } else if (c_.VScroll1->Value() < c_.VScroll1->Max()) {
+        c_.VScroll1->SetValue(c_.VScroll1->Value() + 1);
     }
 }
 
 // ---- scroll bars -----------------------------------------------------------------------------
 
 void Form1::VScroll1_Change() {
-    if (Editor.VScrollChanged(VScroll1->Value())) {
+    if (Editor.VScrollChanged(c_.VScroll1->Value())) {
         显示();
         FocusPad();
     }
 }
 
 void Form1::HScroll1_Change() {
-    if (Editor.HScrollChanged(HScroll1->Value())) {
+    if (Editor.HScrollChanged(c_.HScroll1->Value())) {
         显示();
         FocusPad();
     }
 }
 
+void Form1::VScroll1_GotFocus() {
+    FocusPad();
+}
+
+void Form1::HScroll1_GotFocus() {
+    FocusPad();
+}
+
 void Form1::ScrollBarChanged(ScrollBarId bar, const ScrollBarState &state) {
-    ScrollBar *target = bar == ScrollBarId::Vertical ? VScroll1 : HScroll1;
+    forms::ScrollBar *target = bar == ScrollBarId::Vertical ? static_cast<forms::ScrollBar *>(c_.VScroll1)
+                                                            : static_cast<forms::ScrollBar *>(c_.HScroll1);
     if (!target)
         return;
     target->SetMin(state.Minimum);
@@ -317,17 +320,17 @@ void Form1::ScrollBarChanged(ScrollBarId bar, const ScrollBarState &state) {
 // ---- the undo ring's toolbar items -----------------------------------------------------------------
 
 void Form1::SetUndoEnabled(bool enabled) {
-    if (!窗口1)
+    if (!c_.窗口1)
         return;
-    窗口1->工具列ID(4);
-    窗口1->工具栏有效(enabled);
+    c_.窗口1->工具列ID(4);
+    c_.窗口1->工具栏有效(enabled);
 }
 
 void Form1::SetRedoEnabled(bool enabled) {
-    if (!窗口1)
+    if (!c_.窗口1)
         return;
-    窗口1->工具列ID(5);
-    窗口1->工具栏有效(enabled);
+    c_.窗口1->工具列ID(5);
+    c_.窗口1->工具栏有效(enabled);
 }
 
 } // namespace app

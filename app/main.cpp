@@ -3,17 +3,16 @@
 // unloaded and no other window is left open.
 #include "app/form1.h"
 
+#include "platform/comdlg/tooltip.h"
+#include "platform/forms/app.h"
 #include "platform/kernel/kernel.h"
+#include "platform/user/user.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QObject>
 #include <QSocketNotifier>
-#include <QStyleFactory>
 #include <QTimer>
-#include <QTranslator>
 
 #include <chrono>
 #include <csignal>
@@ -65,41 +64,32 @@ void OnEndSignal(int) {
 }
 
 bool AnyWindowOpen() {
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        const Qt::WindowType type = w->windowType();
-        if (w->isVisible() && (type == Qt::Window || type == Qt::Dialog))
+    for (platform::user::HWND window : platform::user::TopLevelWindows())
+        if (platform::user::IsWindowVisible(window))
             return true;
-    }
     return false;
 }
 
 } // namespace
 
-// The themed look of the standard controls (buttons, scroll bars, menus): the toolkit's own
-// style, the same on every desktop. Always succeeds here.
+// The themed look of the standard controls (buttons, scroll bars, menus).
 bool EnableXpStyle() {
-    if (QStyle *style = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(style);
-    return true;
+    platform::comdlg::INITCOMMONCONTROLSEX init;
+    init.dwICC = platform::comdlg::ICC_USEREX_CLASSES;
+    return platform::comdlg::InitCommonControlsEx(init) != 0;
 }
 
 int Main(int argc, char **argv) {
     const auto start = std::chrono::steady_clock::now();
-    QApplication application(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    // The toolkit's own texts (the buttons and labels of its dialogs) in Chinese, like the rest.
-    QTranslator toolkitTexts;
-    if (toolkitTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&toolkitTexts);
+    platform::forms::Application application(argc, argv);
 
-    AppFolder = platform::kernel::ProgramFolder();
-    if (AppFolder.empty() || AppFolder.back() != u'/')
-        AppFolder += u'/';
+    // The program folder, ending in "/".
+    std::u16string appFolder = platform::kernel::ProgramFolder();
+    if (appFolder.empty() || appFolder.back() != u'/')
+        appFolder += u'/';
     EnableXpStyle();
-    InIde = false;
 
-    app::Form1 form;
+    app::Form1 form(appFolder);
     FirstPaintProbe probe(start);
     if (std::getenv("VEXILO_EXIT_AFTER_FIRST_PAINT"))
         form.installEventFilter(&probe);
@@ -107,29 +97,30 @@ int Main(int argc, char **argv) {
     // Once the main window has unloaded, the process ends as soon as no window is left open.
     QTimer lastWindow;
     lastWindow.setInterval(100);
-    QObject::connect(&lastWindow, &QTimer::timeout, &application, [] {
+    QObject::connect(&lastWindow, &QTimer::timeout, QCoreApplication::instance(), [] {
         if (!AnyWindowOpen())
-            QApplication::quit();
+            platform::forms::Application::Quit();
     });
     form.AfterUnload = [&lastWindow] {
         if (AnyWindowOpen())
             lastWindow.start();
         else
-            QTimer::singleShot(0, qApp, [] { QApplication::quit(); });
+            QTimer::singleShot(0, QCoreApplication::instance(), [] { platform::forms::Application::Quit(); });
     };
 
     std::unique_ptr<QSocketNotifier> endNotifier;
     if (pipe2(g_endPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
         endNotifier = std::make_unique<QSocketNotifier>(g_endPipe[0], QSocketNotifier::Read);
-        QObject::connect(endNotifier.get(), &QSocketNotifier::activated, &application, [&form] {
-            char buffer[16];
-            while (read(g_endPipe[0], buffer, sizeof buffer) > 0) {
-            }
-            if (form.Loaded() && !form.Unloaded())
-                form.Unload();
-            else
-                QApplication::quit();
-        });
+        QObject::connect(endNotifier.get(), &QSocketNotifier::activated, QCoreApplication::instance(),
+                         [&form] {
+                             char buffer[16];
+                             while (read(g_endPipe[0], buffer, sizeof buffer) > 0) {
+                             }
+                             if (form.Loaded() && !form.Unloaded())
+                                 form.Unload();
+                             else
+                                 platform::forms::Application::Quit();
+                         });
         struct sigaction action {};
         action.sa_handler = OnEndSignal;
         sigemptyset(&action.sa_mask);
@@ -141,7 +132,7 @@ int Main(int argc, char **argv) {
     form.Show();
     if (form.Unloaded())
         return 0;
-    return application.exec();
+    return application.Run();
 }
 
 } // namespace 软件XP化

@@ -1,13 +1,16 @@
 # Helpers shared by the folders' build files.
 
 # vexilo_unit_tests(<target> <sources...> LIBS <libs...> [QT])
-# A GoogleTest program whose cases CTest discovers one by one, labelled "unit".
-# With QT, the program gets a main that creates a QApplication on the offscreen platform.
+# A GoogleTest program whose cases CTest discovers one by one, labelled "unit". A case that
+# skips shows as skipped.
+# With QT, the program gets a main that creates a QApplication on the offscreen platform, and the
+# shared test helpers of tests/support.
 function(vexilo_unit_tests target)
   cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
   if(ARG_QT)
     add_executable(${target} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/qt_test_main.cpp)
-    target_link_libraries(${target} PRIVATE ${ARG_LIBS} Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} vexilo_test_support Qt6::Widgets Qt6::Test GTest::gtest
+                                            GTest::gmock)
   else()
     add_executable(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
@@ -21,24 +24,29 @@ function(vexilo_unit_tests target)
 endfunction()
 
 # vexilo_x11_tests(<target> <sources...> LIBS <libs...>)
-# A GoogleTest program that needs a real X server: CTest runs it whole under its own Xvfb
-# (tests/x11-run), labelled "e2e".
+# A GoogleTest program that needs a real X server: CTest discovers its cases one by one and runs
+# each under an Xvfb of its own (tests/x11-run), labelled "e2e". A case that skips shows as
+# skipped.
 function(vexilo_x11_tests target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/qt_test_main.cpp)
-  target_link_libraries(${target} PRIVATE ${ARG_LIBS} Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} vexilo_test_support Qt6::Widgets Qt6::Test GTest::gtest
+                                          GTest::gmock)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${target} PRIVATE
     VEXILO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VEXILO_RUN_DIR="${VEXILO_RUN_DIR}" VEXILO_NEEDS_X11=1)
-  add_test(NAME ${target} COMMAND ${CMAKE_SOURCE_DIR}/tests/x11-run $<TARGET_FILE:${target}>)
-  set_tests_properties(${target} PROPERTIES LABELS e2e TIMEOUT 300)
+  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/x11-run)
+  gtest_discover_tests(${target}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS e2e TIMEOUT 300)
 endfunction()
 
 # vexilo_e2e_script(<name> <script>)
-# A shell test under tests/e2e that drives the real program; it starts its own X server.
+# A shell test under tests/e2e that drives the real program; it starts its own X server. Its exit
+# code 77 (e2e_skip in tests/e2e/lib.sh) shows as skipped.
 function(vexilo_e2e_script name script)
   add_test(NAME ${name} COMMAND bash ${script})
-  set_tests_properties(${name} PROPERTIES LABELS e2e TIMEOUT 300
+  set_tests_properties(${name} PROPERTIES LABELS e2e TIMEOUT 300 SKIP_RETURN_CODE 77
     ENVIRONMENT "VEXILO_RUN_DIR=${VEXILO_RUN_DIR};VEXILO_SOURCE_DIR=${CMAKE_SOURCE_DIR};VEXILO_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
 

@@ -1,19 +1,17 @@
 #include "dialogs/form2.h"
 
+#include "dialogs/secondary_frame.h"
+
 #include "frame/skin_frame.h"
 #include "platform/forms/app.h"
 #include "platform/forms/key_codes.h"
 #include "platform/forms/property_bag.h"
 #include "platform/gdi/gdi.h"
-#include "runtime/codepage.h"
+#include "platform/user/user.h"
+#include "runtime/vb_runtime.h"
 #include "services/window_ops.h"
 
-#include <QKeyEvent>
-#include <QLabel>
 #include <QPointer>
-#include <QPushButton>
-#include <QTextBlock>
-#include <QTextDocument>
 
 #include <cmath>
 
@@ -21,6 +19,7 @@ namespace dialogs {
 
 namespace forms = platform::forms;
 namespace gdi = platform::gdi;
+namespace user = platform::user;
 
 namespace {
 
@@ -35,22 +34,16 @@ constexpr int kText1[4] = {8, 71, 179, 160};
 constexpr int kCommand1[4] = {16, 241, 75, 25};
 constexpr int kCommand2[4] = {104, 241, 75, 25};
 
-QString Q(std::u16string_view s) {
-    return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
+void Place(forms::Control &c, const int (&r)[4]) {
+    c.Move(r[0], r[1], r[2], r[3]);
 }
 
-// A font as the form framework makes one from a name, a size in points and boldness.
-QFont FrameworkFont(std::u16string_view face, double points, bool bold) {
-    const int height = -static_cast<int>(std::nearbyint(points * 96.0 / 72.0));
-    const gdi::HFONT font = gdi::CreateFontA(height, 0, 0, 0, bold ? 700 : 400, false, false, false, 0, 0, 0,
-                                             0, 0, runtime::ToAnsi(face));
-    QFont q = gdi::QtFontOf(font);
-    gdi::DeleteObject(font);
-    return q;
-}
-
-void Place(QWidget *w, const int (&r)[4]) {
-    w->setGeometry(r[0], r[1], r[2], r[3]);
+// The title and count lines: transparent over the frame's background, black with a white
+// outline, so that they read on a dark background as on a light one.
+void StyleLine(forms::Label &label) {
+    label.SetBackStyle(forms::vbTransparent);
+    label.SetForeColor(0x000000);
+    label.SetOutlineColor(0xFFFFFF);
 }
 
 // The pieces of a text split at CR LF, the piece after the last CR LF included.
@@ -66,26 +59,6 @@ std::vector<std::u16string_view> SplitCrLf(std::u16string_view text) {
         pieces.push_back(text.substr(start, at - start));
         start = at + kCrLf.size();
     }
-}
-
-// The frame's design settings on this window: the close button alone, no resizing, no tips bar.
-forms::PropertyBag FrameSettings() {
-    forms::PropertyBag bag;
-    bag.WriteProperty(u"提示栏内容", std::u16string(u"提示栏内容"));
-    bag.WriteProperty(u"最小窗口W", std::int32_t{100});
-    bag.WriteProperty(u"最小窗口H", std::int32_t{50});
-    bag.WriteProperty(u"皮肤s", false);
-    bag.WriteProperty(u"最小s", false);
-    bag.WriteProperty(u"最大s", false);
-    bag.WriteProperty(u"菜单s", false);
-    bag.WriteProperty(u"置顶s", false);
-    bag.WriteProperty(u"调节大小s", false);
-    bag.WriteProperty(u"提示栏允许s", false);
-    bag.WriteProperty(u"允许操作", true);
-    bag.WriteProperty(u"显示工具栏", true);
-    bag.WriteProperty(u"允许皮肤", true);
-    bag.WriteProperty(u"工具栏", std::u16string());
-    return bag;
 }
 
 } // namespace
@@ -125,7 +98,7 @@ int CountArguments(std::u16string_view text) {
 }
 
 std::u16string CountCaption(int count) {
-    return u"现有 " + QString::number(count).toStdU16String() + u" 个参数";
+    return u"现有 " + runtime::DoubleToText(count) + u" 个参数";
 }
 
 std::u16string ConfirmedTag(std::u16string_view text) {
@@ -146,37 +119,6 @@ bool EnterConfirms(std::u16string_view text, std::size_t caret) {
     return text.size() >= 4 && text.substr(text.size() - 2) == kCrLf && caret == text.size();
 }
 
-// ---- Text1 ---------------------------------------------------------------------------------
-
-Form2TextBox::Form2TextBox(QWidget *parent) : QPlainTextEdit(parent) {
-    setTabChangesFocus(true);
-    setLineWrapMode(QPlainTextEdit::NoWrap); // both scroll bars, as a box with ScrollBars = both
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-}
-
-void Form2TextBox::keyPressEvent(QKeyEvent *event) {
-    std::int16_t keyCode = forms::KeyCodeOf(*event);
-    std::int16_t shift = forms::ShiftOf(static_cast<int>(event->modifiers()));
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (KeyDown && keyCode != 0) {
-        auto handler = KeyDown;
-        handler(keyCode, shift);
-        if (keyCode == 0) {
-            event->accept();
-            return; // the key was consumed (the window may have been unloaded by it)
-        }
-    }
-    if (enter) {
-        // A line break, whatever shift key is held: the box keeps one kind of line end.
-        textCursor().insertBlock();
-        ensureCursorVisible();
-        event->accept();
-        return;
-    }
-    QPlainTextEdit::keyPressEvent(event);
-}
-
 // ---- Form2 ---------------------------------------------------------------------------------
 
 Form2::Form2(forms::Form *owner) : forms::Form(owner), timer1_(this) {
@@ -185,37 +127,35 @@ Form2::Form2(forms::Form *owner) : forms::Form(owner), timer1_(this) {
     SetCaption(u"参数输入");
     SetIcon(frame::WindowIconPicture(true));
 
-    label1_ = new QLabel(this);
-    label1_->setObjectName(QStringLiteral("Label1"));
-    label2_ = new QLabel(Q(CountCaption(0)), this);
-    label2_->setObjectName(QStringLiteral("Label2"));
-    for (QLabel *label : {label1_, label2_}) {
-        label->setFont(FrameworkFont(u"宋体", 9, false));
-        label->setAttribute(Qt::WA_TranslucentBackground);
-    }
-    text1_ = new Form2TextBox(this);
-    text1_->setObjectName(QStringLiteral("Text1"));
-    text1_->setFont(FrameworkFont(u"宋体", 14.25, true));
-    command1_ = new QPushButton(QStringLiteral("确定"), this);
-    command1_->setObjectName(QStringLiteral("Command1"));
-    command1_->setToolTip(QStringLiteral("Ctrl + 回车 或 回车2次"));
-    command2_ = new QPushButton(QStringLiteral("取消"), this);
-    command2_->setObjectName(QStringLiteral("Command2"));
-    for (QPushButton *button : {command1_, command2_}) {
-        button->setFont(FrameworkFont(u"宋体", 9, false));
-        button->setAutoDefault(true); // Enter on a focused button presses it
-    }
-    Place(label1_, kLabel1);
-    Place(label2_, kLabel2);
-    Place(text1_, kText1);
-    Place(command1_, kCommand1);
-    Place(command2_, kCommand2);
-    setTabOrder(text1_, command1_);
-    setTabOrder(command1_, command2_);
+    label1_ = new forms::Label(this);
+    label1_->SetName(u"Label1");
+    label2_ = new forms::Label(this);
+    label2_->SetName(u"Label2");
+    label2_->SetCaption(CountCaption(0));
+    StyleLine(*label1_);
+    StyleLine(*label2_);
+    text1_ = new forms::TextBox(this);
+    text1_->SetName(u"Text1");
+    text1_->SetMultiLine(true);
+    text1_->SetScrollBars(forms::vbBoth);
+    text1_->SetFontSize(14.25);
+    text1_->SetFontBold(true);
+    command1_ = new forms::CommandButton(this);
+    command1_->SetName(u"Command1");
+    command1_->SetCaption(u"确定");
+    command1_->SetToolTipText(u"Ctrl + 回车 或 回车2次");
+    command2_ = new forms::CommandButton(this);
+    command2_->SetName(u"Command2");
+    command2_->SetCaption(u"取消");
+    Place(*label1_, kLabel1);
+    Place(*label2_, kLabel2);
+    Place(*text1_, kText1);
+    Place(*command1_, kCommand1);
+    Place(*command2_, kCommand2);
 
     // The frame reads its design settings before the window's own Load runs.
     窗口1_ = new frame::窗口(this);
-    窗口1_->ReadProperties(FrameSettings());
+    窗口1_->ReadProperties(SecondaryFrameSettings());
 
     MouseDown = [this](std::int16_t &b, std::int16_t &s, float &x, float &y) {
         窗口1_->处理鼠标按下(b, s, x, y);
@@ -232,10 +172,10 @@ Form2::Form2(forms::Form *owner) : forms::Form(owner), timer1_(this) {
     timer1_.SetEnabled(false);
     timer1_.SetInterval(100);
     timer1_.OnTimer = [this] { Timer1_Timer(); };
-    QObject::connect(text1_, &QPlainTextEdit::textChanged, this, [this] { Text1_Change(); });
+    text1_->Change = [this] { Text1_Change(); };
     text1_->KeyDown = [this](std::int16_t &k, std::int16_t &s) { Text1_KeyDown(k, s); };
-    QObject::connect(command1_, &QPushButton::clicked, this, [this] { Command1_Click(); });
-    QObject::connect(command2_, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    command1_->Click = [this] { Command1_Click(); };
+    command2_->Click = [this] { Command2_Click(); };
 }
 
 Form2::~Form2() {
@@ -245,22 +185,11 @@ Form2::~Form2() {
 }
 
 std::u16string Form2::Text1Text() const {
-    // The document's own characters: toPlainText would turn a no-break space into a space.
-    std::u16string out;
-    for (QChar c : text1_->document()->toRawText()) {
-        if (c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            out += kCrLf;
-        else
-            out += c.unicode();
-    }
-    return out;
+    return text1_->Text();
 }
 
 void Form2::SetText1Text(std::u16string_view text) {
-    QStringList lines;
-    for (std::u16string_view piece : SplitCrLf(text))
-        lines << Q(piece);
-    text1_->setPlainText(lines.join(u'\n'));
+    text1_->SetText(text);
 }
 
 void Form2::Form_Load() {
@@ -283,17 +212,15 @@ void Form2::Form_Load() {
 void Form2::Timer1_Timer() {
     timer1_.SetEnabled(false);
     SetText1Text(ArgumentLinesFromTag(picture1Tag_));
-    QTextCursor cursor = text1_->textCursor();
-    cursor.movePosition(QTextCursor::End);
-    text1_->setTextCursor(cursor);
-    activateWindow();
-    text1_->setFocus(Qt::OtherFocusReason);
-    label1_->setText(Q(ParameterTitle(Tag())));
+    text1_->SetSelStart(static_cast<int>(text1_->Text().size()));
+    user::SetForegroundWindow(hWnd());
+    text1_->SetFocus();
+    label1_->SetCaption(ParameterTitle(Tag()));
     Text1_Change();
 }
 
 void Form2::Text1_Change() {
-    label2_->setText(Q(CountCaption(CountArguments(Text1Text()))));
+    label2_->SetCaption(CountCaption(CountArguments(Text1Text())));
 }
 
 void Form2::Text1_KeyDown(std::int16_t &keyCode, std::int16_t &shift) {
@@ -306,15 +233,8 @@ void Form2::Text1_KeyDown(std::int16_t &keyCode, std::int16_t &shift) {
     }
     if (shift != 0)
         return;
-    // The caret as a position in the CR LF text: each line end before it counts two.
-    const QTextCursor cursor = text1_->textCursor();
-    const int start = cursor.selectionStart();
-    const QString raw = text1_->document()->toRawText();
-    std::size_t caret = static_cast<std::size_t>(start);
-    for (int i = 0; i < start && i < raw.size(); ++i)
-        if (raw.at(i) == u'\n' || raw.at(i) == QChar::LineSeparator || raw.at(i) == QChar::ParagraphSeparator)
-            ++caret;
-    if (EnterConfirms(Text1Text(), caret)) {
+    // The caret (the selection's start) in the CR LF text.
+    if (EnterConfirms(Text1Text(), static_cast<std::size_t>(text1_->SelStart()))) {
         keyCode = 0;
         Command1_Click();
     }
@@ -335,7 +255,7 @@ std::u16string AskArguments(forms::Form *owner, std::u16string_view form2Tag,
     QPointer<Form2> window = new Form2(owner);
     window->SetTag(form2Tag);
     window->SetPicture1Tag(picture1Tag);
-    window->Show(true);
+    window->Show(true, owner);
     if (!window)
         return std::u16string(picture1Tag); // the owner went away meanwhile
     std::u16string result = window->Picture1Tag();

@@ -15,42 +15,26 @@
 // The window wears the frame control 窗口1 (close button only, no resizing, no tips bar, no
 // toolbar items), forwards its mouse press, move and release to it and calls its 显示 after every
 // resize. A one-shot timer (Timer1, 100 ms after load) fills the text box from Picture1's Tag,
-// words the title line and counts the arguments. Keys in the text box: Ctrl+Enter confirms; Enter
-// alone confirms when the last line is empty, the text is at least 4 characters long (line ends
-// count as CR LF) and the caret stands at its very end; any other Enter breaks the line. Tab moves
-// the focus on to the buttons, as in a text box of the form framework.
+// words the title line and counts the arguments. The title and count lines are black with a
+// white outline, so that they read on any background the frame shows behind them. Keys in the text box:
+// Ctrl+Enter confirms; Enter alone confirms when the last line is empty, the text is at least 4 characters
+// long (line ends count as CR LF) and the caret stands at its very end; any other Enter breaks the line. Tab
+// moves the focus on to the buttons, as in a text box of the form framework.
 #pragma once
 
+#include "platform/forms/controls.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/timer.h"
 
-#include <QPlainTextEdit>
-
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
-
-class QLabel;
-class QPushButton;
 
 namespace frame {
 class 窗口;
 }
 
 namespace dialogs {
-
-// The multi-line text box Text1: its KeyDown sees each key press first (KeyCode and Shift as the
-// form framework gives them) and consumes the key by setting KeyCode to 0.
-class Form2TextBox : public QPlainTextEdit {
-    Q_OBJECT
-  public:
-    explicit Form2TextBox(QWidget *parent = nullptr);
-    std::function<void(std::int16_t &keyCode, std::int16_t &shift)> KeyDown;
-
-  protected:
-    void keyPressEvent(QKeyEvent *event) override;
-};
 
 class Form2 : public platform::forms::Form {
     Q_OBJECT
@@ -71,11 +55,11 @@ class Form2 : public platform::forms::Form {
 
     // ---- the window's controls and handlers ----
     frame::窗口 &窗口1() { return *窗口1_; }
-    QLabel *Label1() const { return label1_; }
-    QLabel *Label2() const { return label2_; }
-    Form2TextBox *Text1() const { return text1_; }
-    QPushButton *Command1() const { return command1_; }
-    QPushButton *Command2() const { return command2_; }
+    platform::forms::Label *Label1() const { return label1_; }
+    platform::forms::Label *Label2() const { return label2_; }
+    platform::forms::TextBox *Text1() const { return text1_; }
+    platform::forms::CommandButton *Command1() const { return command1_; }
+    platform::forms::CommandButton *Command2() const { return command2_; }
     platform::forms::Timer &Timer1() { return timer1_; }
 
     void Form_Load();
@@ -88,11 +72,11 @@ class Form2 : public platform::forms::Form {
   private:
     std::u16string picture1Tag_;
     frame::窗口 *窗口1_ = nullptr; // owned by the window, as its child
-    QLabel *label1_ = nullptr;
-    QLabel *label2_ = nullptr;
-    Form2TextBox *text1_ = nullptr;
-    QPushButton *command1_ = nullptr;
-    QPushButton *command2_ = nullptr;
+    platform::forms::Label *label1_ = nullptr;
+    platform::forms::Label *label2_ = nullptr;
+    platform::forms::TextBox *text1_ = nullptr;
+    platform::forms::CommandButton *command1_ = nullptr;
+    platform::forms::CommandButton *command2_ = nullptr;
     platform::forms::Timer timer1_;
 };
 

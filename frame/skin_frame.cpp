@@ -5,15 +5,14 @@
 #include "frame/frame_tips.h"
 #include "platform/forms/app.h"
 #include "platform/kernel/kernel.h"
+#include "platform/user/message_box.h"
 #include "platform/user/sys_colors.h"
 #include "services/ini_file.h"
 #include "services/registry_read.h"
 #include "services/window_ops.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QRegion>
-#include <QWidget>
 
 #include <algorithm>
 #include <filesystem>
@@ -50,6 +49,19 @@ gdi::Picture LoadResource(const char *path, int type) {
     if (picture.handle)
         picture.type = type;
     return picture;
+}
+
+// Writes one key of the skin settings file. When the write fails, the frame goes on with its
+// choice in memory for this run, and the user is told once per run, by the first framed window
+// that meets the failure.
+void WriteSkinSetting(user::HWND owner, std::u16string_view caption, const std::u16string &file,
+                      std::u16string_view key, std::u16string_view value) {
+    static bool told = false;
+    if (WriteIniString(file, u"设置", key, value) != 0 || told)
+        return;
+    told = true;
+    user::MessageBoxW(owner, u"无法保存皮肤设置文件：" + file + u"\n更改只在本次运行中有效。", caption,
+                      user::MB_OK | user::MB_ICONWARNING);
 }
 
 bool FileExists(const std::string &utf8) {
@@ -100,6 +112,9 @@ void GiveBack(const SetAside &w) {
 
 // How long a desktop copy waits at most for the screen under the program's windows to show.
 constexpr std::uint32_t kExposeWaitMs = 150;
+// How long the host must stay in one place before the see-through background is copied again
+// there: longer than one step of a window slide, so a slide is followed by one copy.
+constexpr std::int32_t kPlaceSettleMs = 100;
 
 // Whether a copy of the screen (placed at `at` in `copy`) still shows the windows that were over
 // it when `shown` was copied: most of its pixels are those of `shown`.
@@ -121,14 +136,16 @@ bool StillShown(const QImage &shown, const QImage &copy, QPoint at, int w, int h
 // The program's top-level windows on the screen (shown, not minimised) whose rectangle meets
 // the given screen rectangle.
 std::vector<user::HWND> ProgramWindowsOver(const gdi::RECT &area) {
-    const QRect target(QPoint(area.left, area.top), QPoint(area.right - 1, area.bottom - 1));
     std::vector<user::HWND> found;
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (!w->isVisible() || w->isMinimized())
+    for (user::HWND window : user::TopLevelWindows(true)) {
+        if (!user::IsWindowVisible(window) || user::IsIconic(window))
             continue;
-        if (!w->frameGeometry().intersects(target))
+        gdi::RECT r{};
+        if (!user::GetWindowRect(window, r) || r.right <= r.left || r.bottom <= r.top)
             continue;
-        found.push_back(user::WindowHandle(w));
+        if (r.left >= area.right || area.left >= r.right || r.top >= area.bottom || area.top >= r.bottom)
+            continue; // they do not meet
+        found.push_back(window);
     }
     return found;
 }
@@ -165,6 +182,9 @@ gdi::Picture WindowIconPicture(bool small) {
     timer2_.SetEnabled(false);
     timer2_.SetInterval(10);
     timer2_.OnTimer = [this] { Timer2Tick(); };
+    placeTimer_.SetEnabled(false);
+    placeTimer_.SetInterval(kPlaceSettleMs);
+    placeTimer_.OnTimer = [this] { PlaceSettled(); };
     MouseDown = [this](std::int16_t &b, std::int16_t &, float &x, float &y) { ChooserMouseDown(b, x, y); };
     MouseMove = [this](std::int16_t &b, std::int16_t &, float &x, float &y) { ChooserMouseMove(b, x, y); };
     // The palette picture: 12 x 7 swatches of 17 x 18 pixels, separated by black lines.
@@ -187,6 +207,7 @@ gdi::Picture WindowIconPicture(bool small) {
 窗口::~窗口() {
     timer1_.SetEnabled(false);
     timer2_.SetEnabled(false);
+    placeTimer_.SetEnabled(false);
     FreeMemoryDC(BackgroundBuffer_);
     FreeMemoryDC(FrameSnapshot_);
     FreeMemoryDC(chooserBase_);
@@ -211,6 +232,31 @@ void 窗口::RaiseChange(bool start) {
     bool value = start;
     if (on窗口改变)
         on窗口改变(value);
+}
+
+// The window system often tells the new size of a window before its new place (a maximise or a
+// restore by the window manager), so a copy taken at the resize may lie under the old place; and
+// a window moved by the program or the window manager shows what lay under it before. Each move
+// restarts the wait; when the host has settled elsewhere than the copy was taken, the copy is
+// taken again and the host repainted over it, as after a caption drag.
+void 窗口::HostMoved() {
+    if (背景_ != u"透明桌面")
+        return;
+    placeTimer_.SetEnabled(false);
+    placeTimer_.SetEnabled(true);
+}
+
+void 窗口::PlaceSettled() {
+    placeTimer_.SetEnabled(false);
+    if (背景_ != u"透明桌面" || dragging_ || LiveResizing_ || ChooserOpen_ || !host_->Visible() ||
+        host_->WindowState() == 1)
+        return;
+    gdi::RECT now;
+    if (!user::GetWindowRect(HostWnd(), now) || now == copiedUnder_)
+        return;
+    加载背景图();
+    显示(0);
+    RaiseChange(false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -366,7 +412,7 @@ void 窗口::窗口名(std::u16string_view v) {
 
 void 窗口::背景(std::u16string_view v) {
     背景_ = std::u16string(v);
-    WriteIniString(IniFile(), u"设置", u"背景", 背景_);
+    WriteSkinSetting(HostWnd(), host_->Caption(), IniFile(), u"背景", 背景_);
     加载背景图();
     显示(0);
 }
@@ -570,7 +616,8 @@ void 窗口::CopyDesktop(int W, int H) {
     // (their shapes cut to nothing, and nearly transparent as well where a compositor shows window
     // opacity), then each gets back its shape and translucency as they were.
     gdi::HDC screen = gdi::CreateScreenDC();
-    if (gdi::GetPixel(screen, 0, 0) == gdi::CLR_INVALID) { // no screen to copy
+    gdi::RECT screenBox;
+    if (gdi::GetClipBox(screen, screenBox) == gdi::NULLREGION) { // no screen to copy
         gdi::DeleteDC(screen);
         FillPicture(u"", W, H);
         return;
@@ -578,6 +625,7 @@ void 窗口::CopyDesktop(int W, int H) {
     user::HWND hwnd = HostWnd();
     gdi::RECT rect;
     user::GetWindowRect(hwnd, rect);
+    copiedUnder_ = rect;
     std::vector<SetAside> windows;
     windows.push_back(SetAsideState(hwnd, host_->isVisible()));
     for (user::HWND other : ProgramWindowsOver(rect))
@@ -595,9 +643,13 @@ void 窗口::CopyDesktop(int W, int H) {
         h += sy;
         sy = 0;
     }
-    // What the windows showed there, to know when the screen no longer shows it; a host that has
-    // not been painted yet shows nothing of its own.
-    const bool wait = (windows.front().masked && FrameSnapshot_.hDC) || windows.size() > 1;
+    // What the windows showed there, to know when the screen no longer shows it. A host that has
+    // not been painted yet shows nothing of its own, unless a window manager's frame around it is
+    // on the screen already: at the first start the host grows to its minimum width while the
+    // manager takes it on, and the frame shows its own colour in the strip the host grows into
+    // until the manager has cut the frame to the host's cut shape as well.
+    const bool framed = user::IsWindowFramed(hwnd) && user::IsWindowOnScreen(hwnd);
+    const bool wait = (windows.front().masked && (FrameSnapshot_.hDC || framed)) || windows.size() > 1;
     MemoryDC shown;
     if (wait) {
         CreateMemoryDC(shown, gdi::HDC{}, std::max(w, 1), std::max(h, 1));
@@ -615,10 +667,11 @@ void 窗口::CopyDesktop(int W, int H) {
     // repaint what was uncovered in their own time. Copy again until the screen there no longer
     // shows the windows, for a short time at most.
     gdi::BitBlt(BackgroundBuffer_.hDC, dx, dy, w, h, screen, sx, sy, gdi::SRCCOPY);
+    bool stillShown = false;
     if (wait) {
         const std::uint32_t start = platform::kernel::GetTickCount();
-        while (StillShown(*gdi::DcImage(shown.hDC), *gdi::DcImage(BackgroundBuffer_.hDC), QPoint(dx, dy), w,
-                          h) &&
+        while ((stillShown = StillShown(*gdi::DcImage(shown.hDC), *gdi::DcImage(BackgroundBuffer_.hDC),
+                                        QPoint(dx, dy), w, h)) &&
                platform::kernel::GetTickCount() - start < kExposeWaitMs) {
             platform::kernel::Sleep(5);
             gdi::BitBlt(BackgroundBuffer_.hDC, dx, dy, w, h, screen, sx, sy, gdi::SRCCOPY);
@@ -628,6 +681,15 @@ void 窗口::CopyDesktop(int W, int H) {
     gdi::DeleteDC(screen);
     for (const SetAside &aside : windows)
         GiveBack(aside);
+    // A copy that may still hold the windows (a busy window manager cuts its frames late) is
+    // taken once more when the host has settled; not again while the copies go on so.
+    if (!stillShown) {
+        copyRetried_ = false;
+    } else if (!copyRetried_) {
+        copyRetried_ = true;
+        copiedUnder_ = gdi::RECT{};
+        HostMoved();
+    }
 }
 
 void 窗口::AddTips() {
@@ -684,7 +746,9 @@ void 窗口::处理鼠标按下(std::int16_t &Button, std::int16_t &, float &X, 
     if (hit != 0 && hit == HoverButton_)
         显示(2);
     if (Y < 22 && hit == 0 && X > 20 && Y > 3 && X < W - 8) {
+        dragging_ = true;
         DragWindow(HostWnd());
+        dragging_ = false;
         if (背景_ == u"透明桌面") {
             加载背景图();
             显示(0);
@@ -783,7 +847,7 @@ void 窗口::处理鼠标释放(std::int16_t &, std::int16_t &, float &X, float 
         case kTopmost:
             TopmostOn_ = !TopmostOn_;
             显示(2);
-            WriteIniString(IniFile(), u"设置", u"置顶", TopmostOn_ ? u"1" : u"0");
+            WriteSkinSetting(HostWnd(), host_->Caption(), IniFile(), u"置顶", TopmostOn_ ? u"1" : u"0");
             SetWindowTopmost(HostWnd(), TopmostOn_);
             break;
         default:

@@ -134,6 +134,8 @@ class 窗口 : public platform::forms::UserControl {
     // ---- the timers' ticks ----
     void Timer1Tick();
     void Timer2Tick();
+    // The see-through background follows the host to its new place once it has stopped moving.
+    void HostMoved() override;
     platform::forms::Timer &Timer1() { return timer1_; }
     platform::forms::Timer &Timer2() { return timer2_; }
 
@@ -187,9 +189,11 @@ class 窗口 : public platform::forms::UserControl {
     void SetChooserHeight(int height);
     bool PointerOverHost() const;
     void RaiseChange(bool start);
+    void PlaceSettled();
 
     platform::forms::Form *host_;
     platform::forms::Timer timer1_, timer2_;
+    platform::forms::Timer placeTimer_; // runs from the host's last move until it has settled
 
     // persisted
     std::u16string 提示栏_ = u"提示栏内容";
@@ -204,6 +208,11 @@ class 窗口 : public platform::forms::UserControl {
     std::int32_t HoverButton_ = 0;
     bool LiveResizing_ = false;
     std::int32_t ResizeEdge_ = 0;
+    bool dragging_ = false;
+    // The host's window rectangle that the see-through background was copied under, and whether
+    // the copy is being taken again because the screen may still have shown the host.
+    platform::gdi::RECT copiedUnder_{};
+    bool copyRetried_ = false;
     platform::gdi::POINT PressPoint_;
     std::vector<ToolbarItem> ToolbarItems_;
     std::int32_t 工具列总数_ = 0, 工具列ID_ = 0, ToolbarHover_ = 0;

@@ -9,7 +9,7 @@
 namespace services::操作INI文件的函数 {
 
 // Writes value under key in section of file; non-zero on success, 0 when the file cannot be
-// written.
+// written (the file is then as it was).
 std::int16_t WriteIniString(std::u16string_view file, std::u16string_view section, std::u16string_view key,
                             std::u16string_view value);
 // The value of key in section of file, read through a 2048-byte buffer. A missing file, section

@@ -3,11 +3,6 @@
 #include "platform/sound/sound.h"
 #include "runtime/codepage.h"
 
-#include <QApplication>
-#include <QMouseEvent>
-#include <QPointer>
-#include <QWidget>
-
 namespace services::模拟鼠标 {
 
 namespace user = platform::user;
@@ -15,20 +10,11 @@ namespace user = platform::user;
 namespace {
 
 // Delivers a press or release to this program's window under the screen point, as the input
-// queue would: later, in order, at the point where the cursor stood. (Queued, not sent: a press
-// handler that starts a drag must not run before ClickAtPoint has queued the release.)
-void Deliver(int x, int y, Qt::MouseButton button, bool press) {
-    QWidget *target = user::WidgetOf(user::WindowFromPoint(user::POINT{x, y}));
-    if (!target)
-        return; // no window of ours there
-    if (press)  // a click brings its window to the front, as a real one does
-        user::SetForegroundWindow(user::WindowHandle(target->window()));
-    const QPoint global(x, y);
-    const QPointF local = target->mapFromGlobal(global);
-    Qt::MouseButtons held = press ? Qt::MouseButtons(button) : Qt::MouseButtons(Qt::NoButton);
-    auto *event = new QMouseEvent(press ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, local,
-                                  QPointF(global), button, held, Qt::NoModifier);
-    QCoreApplication::postEvent(target, event);
+// queue would: later, in order, at the point where the cursor stood (queued, not sent: a press
+// handler that starts a drag must not run before ClickAtPoint has queued the release). A press
+// brings its window to the front, as a real one does. Over no window of ours nothing happens.
+void Deliver(int x, int y, user::UINT message) {
+    user::PostOwnMouseEvent(user::HWND(), message, user::POINT{x, y});
 }
 
 } // namespace
@@ -38,17 +24,21 @@ void ClickAtPoint(int x, int y, int button, int action) {
     std::int32_t oldX = 0, oldY = 0;
     GetCursorPosition(oldX, oldY);
     user::SetCursorPos(x, y);
-    // 3. The button.
-    Qt::MouseButton which = button == 1   ? Qt::LeftButton
-                            : button == 2 ? Qt::RightButton
-                            : button == 3 ? Qt::MiddleButton
-                                          : Qt::NoButton;
+    // 3. The button's press and release messages.
+    user::UINT down = 0;
+    if (button == 1)
+        down = user::WM_LBUTTONDOWN;
+    else if (button == 2)
+        down = user::WM_RBUTTONDOWN;
+    else if (button == 3)
+        down = user::WM_MBUTTONDOWN;
+    const user::UINT up = down == 0 ? 0 : down + 1;
     // 4. Press and release where the cursor stands.
-    if (which != Qt::NoButton) {
+    if (down != 0) {
         if (action == 1 || action == 3)
-            Deliver(x, y, which, true);
+            Deliver(x, y, down);
         if (action == 2 || action == 3)
-            Deliver(x, y, which, false);
+            Deliver(x, y, up);
     }
     // 5. Back to where it was.
     user::SetCursorPos(oldX, oldY);

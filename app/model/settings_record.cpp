@@ -1,17 +1,15 @@
 #include "app/model/settings_record.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <limits>
 #include <system_error>
-#include <unistd.h>
 
 #include "evaluator/default_functions.h"
 #include "runtime/codepage.h"
+#include "runtime/file_access.h"
 #include "runtime/vb_runtime.h"
 
 namespace app {
@@ -318,22 +316,6 @@ bool ReadFileBytes(const std::filesystem::path &file, std::size_t limit, std::st
     return !in.bad();
 }
 
-bool WriteAll(int fd, const std::string &bytes) {
-    const char *p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // The largest record a file can hold: every text at its longest.
 constexpr std::size_t kMaxRecordBytes = 2502 + (kPadLines + kCustomFunctionSlots + 2) * kMaxTextBytes;
 
@@ -357,28 +339,13 @@ bool LoadSettingsFile(const std::filesystem::path &file, SettingsRecord &record,
 }
 
 bool StoreSettingsFile(const std::filesystem::path &file, const SettingsRecord &record) {
-    const std::string bytes = EncodeSettings(record);
-    std::filesystem::path temp = file;
-    temp += ".tmp" + std::to_string(::getpid());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok)
-        ok = ::rename(temp.c_str(), file.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // Make the rename itself durable.
-    std::filesystem::path folder = file.parent_path();
-    int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
+    return runtime::ReplaceFile(file, EncodeSettings(record));
+}
+
+int RemoveLeftOverTemporaries(const std::filesystem::path &appFolder) {
+    const std::string settings = SettingsFilePath(appFolder).filename().string();
+    return runtime::RemoveStaleTemporaries(appFolder) + runtime::RemoveStaleTemporaries(appFolder, settings) +
+           runtime::RemoveStaleTemporaries(appFolder / std::filesystem::path(u8"皮肤"));
 }
 
 } // namespace app

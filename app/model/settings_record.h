@@ -129,5 +129,9 @@ bool LoadSettingsFile(const std::filesystem::path &file, SettingsRecord &record,
 // Store: writes the whole record to a temporary file beside it, flushes it to disk and renames it
 // over the old one. False when any step failed; the old file is then left as it was.
 bool StoreSettingsFile(const std::filesystem::path &file, const SettingsRecord &record);
+// Start-up: removes the temporaries that writers which no longer run (a run killed while saving)
+// left in the program folder, beside the settings file and beside text files saved there, and in
+// its skin folder beside 皮肤/配置.INI. Returns how many went.
+int RemoveLeftOverTemporaries(const std::filesystem::path &appFolder);
 
 } // namespace app

@@ -1,15 +1,12 @@
 #include "app/model/text_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <system_error>
 
 #include "runtime/codepage.h"
+#include "runtime/file_access.h"
 
 namespace app {
 
@@ -17,20 +14,6 @@ namespace {
 
 bool IsBlank(const std::u16string &line) {
     return line.find_first_not_of(u' ') == std::u16string::npos;
-}
-
-// Writes all bytes to the descriptor, retrying after interruptions and short writes.
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
 }
 
 } // namespace
@@ -62,24 +45,46 @@ std::string JoinTextLines(const std::vector<std::u16string> &lines, bool skipBla
     return bytes;
 }
 
-std::optional<std::vector<std::u16string>> ReadTextLines(const std::filesystem::path &path) {
-    std::FILE *file = std::fopen(path.c_str(), "rb");
-    if (!file)
+std::optional<std::vector<std::u16string>> ReadTextLines(const std::filesystem::path &path,
+                                                         TextReadFailure *failure) {
+    auto fail = [failure](TextReadFailure why) {
+        if (failure)
+            *failure = why;
         return std::nullopt;
+    };
+    const int fd = runtime::OpenRegularFile(path);
+    if (fd < 0)
+        return fail(TextReadFailure::Unreadable);
+    // Read up to the end of the pad's last line; a file that reaches the limit before it is too
+    // large for any pad.
     std::string bytes;
+    int lineEnds = 0;
+    bool complete = false, failed = false;
     char buffer[65536];
-    bool failed = false;
-    for (;;) {
-        std::size_t n = std::fread(buffer, 1, sizeof buffer, file);
-        bytes.append(buffer, n);
-        if (n < sizeof buffer) {
-            failed = std::ferror(file) != 0; // a folder, a read error
+    while (!complete && !failed && bytes.size() <= kMaxTextFileBytes) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            failed = errno != EINTR;
+            continue;
+        }
+        if (n == 0) {
+            complete = true;
             break;
         }
+        for (ssize_t k = 0; k < n; ++k)
+            if (buffer[k] == '\r' && ++lineEnds == kPadLines) {
+                bytes.append(buffer, static_cast<std::size_t>(k + 1));
+                complete = true;
+                break;
+            }
+        if (!complete)
+            bytes.append(buffer, static_cast<std::size_t>(n));
     }
-    std::fclose(file);
+    ::close(fd);
     if (failed)
-        return std::nullopt;
+        return fail(TextReadFailure::Unreadable);
+    if (!complete)
+        return fail(TextReadFailure::TooLarge);
     return SplitTextLines(bytes);
 }
 
@@ -93,35 +98,7 @@ bool WriteTextLines(const std::filesystem::path &path, const std::vector<std::u1
         if (error)
             return false;
     }
-    std::filesystem::path folder = target.parent_path();
-    if (folder.empty())
-        folder = ".";
-
-    static std::atomic<unsigned> counter{0};
-    std::filesystem::path temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = folder / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
-                              std::to_string(counter++));
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
-    if (fd < 0)
-        return false;
-
-    // A file that is replaced keeps its permissions.
-    struct stat old {};
-    if (::stat(target.c_str(), &old) == 0)
-        ::fchmod(fd, old.st_mode & 07777);
-
-    bool ok = WriteAll(fd, JoinTextLines(lines, skipBlank)) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok)
-        ok = ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok)
-        ::unlink(temporary.c_str());
-    return ok;
+    return runtime::ReplaceFile(target, JoinTextLines(lines, skipBlank));
 }
 
 std::vector<std::u16string> PadLinesForSaving(const EditorState &pad) {

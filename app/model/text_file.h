@@ -20,9 +20,20 @@ std::vector<std::u16string> SplitTextLines(std::string_view bytes);
 // are empty after trimming spaces are left out.
 std::string JoinTextLines(const std::vector<std::u16string> &lines, bool skipBlank = false);
 
-// ReadTextLines: the file's lines at elements 1 to n, element 0 empty. Nothing when the file
-// cannot be opened or read; the caller then tells the user and leaves the pad as it was.
-std::optional<std::vector<std::u16string>> ReadTextLines(const std::filesystem::path &path);
+// The most of a text file that is read to fill the pad: 64 MiB, more than 1000 lines of the
+// longest text the settings file keeps for a line (65535 bytes). A file whose first 1000 lines
+// take more is too large for any pad.
+inline constexpr std::size_t kMaxTextFileBytes = 64 * 1024 * 1024;
+// Why ReadTextLines read nothing.
+enum class TextReadFailure {
+    Unreadable, // missing, unreadable, or no regular file (a folder, a device, a FIFO)
+    TooLarge    // kMaxTextFileBytes read and the pad's 1000th line not ended yet
+};
+// ReadTextLines: the file's lines at elements 1 to n, element 0 empty. Reading stops at the end
+// of line 1000, since the pad takes no more. Nothing when the file cannot be read or is too large
+// (failure then says which); the caller tells the user and leaves the pad as it was.
+std::optional<std::vector<std::u16string>> ReadTextLines(const std::filesystem::path &path,
+                                                         TextReadFailure *failure = nullptr);
 // WriteTextLines: writes elements 0 to the last as lines. The text goes to a temporary file in the
 // same folder that then replaces the old file, so a failed save leaves the old file untouched.
 // False when anything failed.

@@ -6,6 +6,9 @@
 //
 // Everything is drawn from code; the output is the same on every run (no randomness beyond a
 // fixed-seed generator).
+#include "draw_panel_art.h"
+#include "draw_password_art.h"
+
 #include <QColor>
 #include <QDir>
 #include <QFont>
@@ -771,6 +774,8 @@ int main(int argc, char **argv) {
         Flatten(keyed, 0, 0, DrawIcon(size), QColor(0x8f, 0xa4, 0xbc));
         ok &= Save(keyed, out + (size == 16 ? "/window_icon_key_16.bmp" : "/window_icon_key.bmp"), "BMP");
     }
+    ok &= DrawPasswordArt(out);
+    ok &= DrawPanelArt(out);
     ok &= Save(Sky(), bg + "/sky.jpg", "JPG", 88);
     ok &= Save(Dawn(), bg + "/dawn.jpg", "JPG", 88);
     ok &= Save(InkHills(), bg + "/ink_hills.jpg", "JPG", 88);

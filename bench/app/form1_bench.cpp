@@ -1,6 +1,7 @@
 // The main window's speed: a full repaint of a pad of 1000 long lines (headless), and the real
 // program from its start to its first painted window, with its peak resident memory.
 #include "app/form1.h"
+#include "tests/app/form1_test_access.h"
 
 #include "platform/forms/app.h"
 #include "platform/gdi/gdi.h"
@@ -56,26 +57,23 @@ void Repaint(benchmark::State &state, std::u16string (*lineOf)(int)) {
     QFile::setPermissions(dir.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", (dir.path() + "/runtime").toUtf8());
     platform::forms::App::SetPathForTesting(dir.path().toStdU16String() + u"/");
-    软件XP化::AppFolder = dir.path().toStdU16String() + u"/";
-
-    auto form = std::make_unique<app::Form1>();
+    auto form = std::make_unique<app::Form1>(dir.path().toStdU16String() + u"/");
     form->Show();
-    form->Timer2.SetEnabled(false);
+    Inside(*form).Controls().Timer2.SetEnabled(false);
     form->Move(form->Left(), form->Top(), 800 * 15, 600 * 15);
     QCoreApplication::processEvents();
     for (int i = 1; i <= app::kPadLines; ++i)
         form->Settings.Lines[i] = lineOf(i);
     form->Settings.CursorLine = 5;
     form->Settings.Select(3, 8, 40, 9);
-    form->IsActive = true;
+    Inside(*form).IsActive() = true;
     form->显示();
     for (auto _ : state)
         form->显示();
-    state.counters["visible_lines"] = form->Editor.Geometry().VisibleLines;
+    state.counters["visible_lines"] = Inside(*form).Editor().Geometry().VisibleLines;
     state.counters["line_chars"] = static_cast<double>(form->Settings.Lines[1].size());
     form.reset();
     platform::forms::App::SetPathForTesting(u"");
-    软件XP化::AppFolder.clear();
 }
 
 void BM_PadFullRepaint(benchmark::State &state) {

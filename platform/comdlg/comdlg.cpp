@@ -1,12 +1,13 @@
 #include "platform/comdlg/comdlg.h"
 
+#include "platform/user/message_box.h"
 #include "runtime/codepage.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QPointer>
 #include <QFileInfo>
 #include <QFontDialog>
-#include <QMessageBox>
 #include <QWidget>
 
 #include <algorithm>
@@ -67,6 +68,16 @@ QWidget *Owner(HWND owner) {
     return w ? w->window() : nullptr;
 }
 
+// A common dialog that ends gives the keyboard back to its owner, as the window system that the
+// calculator was made for does; without a window manager nothing else would.
+struct GiveBackTheActivation {
+    QPointer<QWidget> owner;
+    ~GiveBackTheActivation() {
+        if (owner && owner->isVisible())
+            owner->activateWindow();
+    }
+};
+
 // A path that code page 936 cannot spell would come back with "?" in place of its missing
 // characters and name another file: such a choice is refused.
 bool SpelledInAnsi(const std::u16string &path) {
@@ -79,8 +90,10 @@ const QString kUnspellableName =
 bool RunQtFileDialog(const FileDialogRequest &request, FileDialogAnswer &answer) {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return false;
+    GiveBackTheActivation giveBack{Owner(request.owner)};
     QFileDialog dialog(Owner(request.owner));
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    user::SetWindowOwner(user::WindowHandle(&dialog), request.owner);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (request.save)
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -121,7 +134,8 @@ bool RunQtFileDialog(const FileDialogRequest &request, FileDialogAnswer &answer)
         if (std::all_of(answer.paths.begin(), answer.paths.end(), SpelledInAnsi))
             break;
         // The dialog stays, as it does for any other name it cannot take.
-        QMessageBox::warning(&dialog, dialog.windowTitle(), kUnspellableName);
+        user::MessageBoxW(user::WindowHandle(&dialog), U(kUnspellableName), U(dialog.windowTitle()),
+                          user::MB_OK | user::MB_ICONWARNING);
     }
     answer.filterIndex = static_cast<int>(names.indexOf(dialog.selectedNameFilter())) + 1;
     if (answer.filterIndex < 1)
@@ -212,8 +226,11 @@ bool RunQtFontDialog(const FontDialogRequest &request, FontDialogAnswer &answer)
         initial.setUnderline(request.underline);
         initial.setStrikeOut(request.strikeOut);
     }
+    // without an owner, the window it stands above (user::SetWindowOwner) gets the keyboard back
+    GiveBackTheActivation giveBack{request.owner ? Owner(request.owner) : QApplication::activeWindow()};
     QFontDialog dialog(initial, Owner(request.owner));
     dialog.setOption(QFontDialog::DontUseNativeDialog, true);
+    user::SetWindowOwner(user::WindowHandle(&dialog), request.owner);
     dialog.setWindowTitle(QStringLiteral("字体"));
     if (dialog.exec() != QDialog::Accepted)
         return false;

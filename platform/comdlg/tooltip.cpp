@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QWidget>
 
@@ -295,6 +296,14 @@ std::vector<HWND> TooltipWindows() {
         ++it;
     }
     return out;
+}
+
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX &) {
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return user::FALSE;
+    if (QStyle *style = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(style);
+    return user::TRUE;
 }
 
 } // namespace platform::comdlg

@@ -80,4 +80,17 @@ std::optional<TooltipState> GetTooltipState(HWND tip);
 // Every live tip window, oldest first.
 std::vector<HWND> TooltipWindows();
 
+// ---- the common controls ---------------------------------------------------------------------
+
+// Classes of the common controls (INITCOMMONCONTROLSEX's dwICC).
+enum CommonControlClass : DWORD { ICC_USEREX_CLASSES = 0x200 };
+struct INITCOMMONCONTROLSEX {
+    DWORD dwSize = 8;
+    DWORD dwICC = 0;
+};
+// Makes the common controls ready for the program: the standard controls (buttons, scroll bars,
+// menus) take the toolkit's own themed look, the same on every desktop. TRUE once the program's
+// run time is there, FALSE before.
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX &init);
+
 } // namespace platform::comdlg

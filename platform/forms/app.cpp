@@ -1,10 +1,16 @@
 #include "platform/forms/app.h"
 
+#include "platform/forms/forms_internal.h"
+
 #include "platform/kernel/kernel.h"
 #include "runtime/vb_runtime.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
@@ -12,6 +18,31 @@
 #include <cmath>
 
 namespace platform::forms {
+
+struct Application::Parts {
+    Parts(int &argc, char **argv) : application(argc, argv) {}
+    QApplication application;
+    QTranslator toolkitTexts;
+};
+
+Application::Application(int &argc, char **argv) : parts_(new Parts(argc, argv)) {
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (parts_->toolkitTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                                  QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&parts_->toolkitTexts);
+}
+
+Application::~Application() {
+    delete parts_;
+}
+
+int Application::Run() {
+    return QApplication::exec();
+}
+
+void Application::Quit() {
+    QCoreApplication::quit();
+}
 
 int DoEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -72,48 +103,7 @@ void SetMousePointer(int pointer) {
     g_pointer = pointer;
     if (pointer == 0)
         return;
-    Qt::CursorShape shape = Qt::ArrowCursor;
-    switch (pointer) {
-    case 2:
-        shape = Qt::CrossCursor;
-        break;
-    case 3:
-        shape = Qt::IBeamCursor;
-        break;
-    case 5:
-        shape = Qt::SizeAllCursor;
-        break;
-    case 6:
-        shape = Qt::SizeBDiagCursor;
-        break;
-    case 7:
-        shape = Qt::SizeVerCursor;
-        break;
-    case 8:
-        shape = Qt::SizeFDiagCursor;
-        break;
-    case 9:
-        shape = Qt::SizeHorCursor;
-        break;
-    case 10:
-        shape = Qt::UpArrowCursor;
-        break;
-    case 11:
-        shape = Qt::WaitCursor;
-        break;
-    case 12:
-        shape = Qt::ForbiddenCursor;
-        break;
-    case 13:
-        shape = Qt::BusyCursor;
-        break;
-    case 14:
-        shape = Qt::WhatsThisCursor;
-        break;
-    default:
-        break;
-    }
-    QGuiApplication::setOverrideCursor(QCursor(shape));
+    QGuiApplication::setOverrideCursor(QCursor(detail::CursorShapeOf(pointer)));
 }
 int MousePointer() {
     return g_pointer;

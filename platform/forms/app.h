@@ -7,6 +7,25 @@
 
 namespace platform::forms {
 
+// The program's run time: made once by the start-up module before any window, gone when the
+// program ends. The process does not end when its last window closes; the start-up module ends
+// it with Quit. The toolkit's own texts (the buttons of its dialogs) are in Chinese.
+class Application {
+  public:
+    Application(int &argc, char **argv);
+    ~Application();
+    Application(const Application &) = delete;
+    Application &operator=(const Application &) = delete;
+    // Runs the message loop until Quit; its result is the program's exit code.
+    int Run();
+    // Ends the message loop (at once, or as soon as it runs).
+    static void Quit();
+
+  private:
+    struct Parts;
+    Parts *parts_;
+};
+
 // Handles the pending events once (QCoreApplication::processEvents) and returns 0. Code that can
 // be re-entered through it guards itself with ReentryGuard.
 int DoEvents();

@@ -1,6 +1,7 @@
 #include "platform/forms/forms.h"
 
 #include "platform/forms/app.h"
+#include "platform/forms/forms_internal.h"
 #include "runtime/codepage.h"
 #include "runtime/vb_runtime.h"
 #include "platform/user/sys_colors.h"
@@ -15,9 +16,12 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QShortcut>
+#include <QKeySequence>
 
 #include <algorithm>
 #include <cmath>
@@ -28,37 +32,6 @@ namespace {
 
 int Round(double v) {
     return static_cast<int>(runtime::RoundHalfEven(v));
-}
-
-Qt::CursorShape ShapeOf(int pointer) {
-    switch (pointer) {
-    case vbCrosshair:
-        return Qt::CrossCursor;
-    case vbIbeam:
-        return Qt::IBeamCursor;
-    case vbSizeAll:
-        return Qt::SizeAllCursor;
-    case vbSizeNESW:
-        return Qt::SizeBDiagCursor;
-    case vbSizeNS:
-        return Qt::SizeVerCursor;
-    case vbSizeNWSE:
-        return Qt::SizeFDiagCursor;
-    case vbSizeWE:
-        return Qt::SizeHorCursor;
-    case vbUpArrow:
-        return Qt::UpArrowCursor;
-    case vbHourglass:
-        return Qt::WaitCursor;
-    case vbNoDrop:
-        return Qt::ForbiddenCursor;
-    case vbArrowHourglass:
-        return Qt::BusyCursor;
-    case vbArrowQuestion:
-        return Qt::WhatsThisCursor;
-    default:
-        return Qt::ArrowCursor;
-    }
 }
 
 std::int16_t ButtonOf(Qt::MouseButton b) {
@@ -99,6 +72,7 @@ Surface::~Surface() {
         gdi::DeleteObject(bitmap_);
     if (font_)
         gdi::DeleteObject(font_);
+    delete iconCursor_;
 }
 
 user::HWND Surface::hWnd() {
@@ -216,18 +190,30 @@ void Surface::SetForeColor(std::uint32_t oleColor) {
     gdi::SetTextColor(dc_, user::TranslateColor(oleColor));
 }
 
+void Surface::SetScaleMode(int mode) {
+    if (mode == vbTwips || mode == vbPixels)
+        scaleMode_ = mode;
+}
+
+double Surface::ScaleUnitsX() const {
+    return scaleMode_ == vbTwips ? Screen::TwipsPerPixelX() : 1.0;
+}
+double Surface::ScaleUnitsY() const {
+    return scaleMode_ == vbTwips ? Screen::TwipsPerPixelY() : 1.0;
+}
+
 double Surface::ScaleWidth() const {
-    return width();
+    return width() * ScaleUnitsX();
 }
 double Surface::ScaleHeight() const {
-    return height();
+    return height() * ScaleUnitsY();
 }
 
 double Surface::UnitsPerPixelX() const {
-    return isWindow() ? Screen::TwipsPerPixelX() : 1.0;
+    return isWindow() ? Screen::TwipsPerPixelX() : detail::UnitsPerPixelOf(parentWidget(), false);
 }
 double Surface::UnitsPerPixelY() const {
-    return isWindow() ? Screen::TwipsPerPixelY() : 1.0;
+    return isWindow() ? Screen::TwipsPerPixelY() : detail::UnitsPerPixelOf(parentWidget(), true);
 }
 
 double Surface::Left() const {
@@ -266,7 +252,12 @@ void Surface::Move(double left, std::optional<double> top, std::optional<double>
     if (isWindow()) {
         const QSize extra = frameGeometry().size() - size();
         move(x, y);
-        resize(std::max(0, w - extra.width()), std::max(0, h - extra.height()));
+        const QSize client(std::max(0, w - extra.width()), std::max(0, h - extra.height()));
+        const auto *form = qobject_cast<const Form *>(this);
+        if (form && form->BorderStyle() == vbFormFixedDialog)
+            setFixedSize(client); // only code resizes a fixed dialog
+        else
+            resize(client);
     } else {
         setGeometry(x, y, std::max(0, w), std::max(0, h));
     }
@@ -283,8 +274,27 @@ void Surface::SetMousePointer(int pointer) {
     mousePointer_ = pointer;
     if (pointer == vbDefault)
         unsetCursor();
+    else if (pointer == vbCustom && iconCursor_)
+        setCursor(*iconCursor_);
     else
-        setCursor(QCursor(ShapeOf(pointer)));
+        setCursor(QCursor(detail::CursorShapeOf(pointer)));
+}
+
+void Surface::SetMouseIcon(const gdi::Picture &icon, gdi::POINT hotSpot) {
+    mouseIcon_ = icon;
+    delete iconCursor_;
+    iconCursor_ = nullptr;
+    if (const QImage *img = icon.handle ? gdi::BitmapImage(icon.handle) : nullptr) {
+        QImage argb = img->convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < argb.height(); ++y) {
+            auto *row = reinterpret_cast<QRgb *>(argb.scanLine(y));
+            for (int x = 0; x < argb.width(); ++x)
+                if ((row[x] & 0xFFFFFF) == 0xFF00FF)
+                    row[x] = 0;
+        }
+        iconCursor_ = new QCursor(QPixmap::fromImage(argb), hotSpot.x, hotSpot.y);
+    }
+    SetMousePointer(mousePointer_);
 }
 
 void Surface::PaintPicture(const gdi::Picture &picture, double x, double y, std::optional<double> width,
@@ -297,10 +307,13 @@ void Surface::PaintPicture(const gdi::Picture &picture, double x, double y, std:
     const gdi::SIZE size = gdi::GetBitmapSize(picture.handle);
     gdi::HDC src = gdi::CreateCompatibleDC(dc_);
     gdi::HBITMAP old = gdi::SelectObject(src, picture.handle);
-    const int sx = Round(srcX.value_or(0)), sy = Round(srcY.value_or(0));
-    const int sw = Round(srcWidth.value_or(size.cx - sx)), sh = Round(srcHeight.value_or(size.cy - sy));
-    const int dw = Round(width.value_or(sw)), dh = Round(height.value_or(sh));
-    gdi::StretchBlt(dc_, Round(x), Round(y), dw, dh, src, sx, sy, sw, sh, gdi::SRCCOPY);
+    // Coordinates in the surface's scale.
+    const double ux = ScaleUnitsX(), uy = ScaleUnitsY();
+    const int sx = Round(srcX.value_or(0) / ux), sy = Round(srcY.value_or(0) / uy);
+    const int sw = srcWidth ? Round(*srcWidth / ux) : size.cx - sx;
+    const int sh = srcHeight ? Round(*srcHeight / uy) : size.cy - sy;
+    const int dw = width ? Round(*width / ux) : sw, dh = height ? Round(*height / uy) : sh;
+    gdi::StretchBlt(dc_, Round(x / ux), Round(y / uy), dw, dh, src, sx, sy, sw, sh, gdi::SRCCOPY);
     gdi::SelectObject(src, old);
     gdi::DeleteDC(src);
     update();
@@ -396,8 +409,10 @@ bool Surface::HandleDefaultMessage(user::UINT message, user::WPARAM wParam, user
             s |= vbShiftMask;
         if (wParam & user::MK_CONTROL)
             s |= vbCtrlMask;
-        float x = static_cast<std::int16_t>(user::LOWORD(static_cast<std::uintptr_t>(lParam)));
-        float y = static_cast<std::int16_t>(user::HIWORD(static_cast<std::uintptr_t>(lParam)));
+        float x = static_cast<float>(
+            static_cast<std::int16_t>(user::LOWORD(static_cast<std::uintptr_t>(lParam))) * ScaleUnitsX());
+        float y = static_cast<float>(
+            static_cast<std::int16_t>(user::HIWORD(static_cast<std::uintptr_t>(lParam))) * ScaleUnitsY());
         if (*handler) {
             auto h = *handler;
             h(button, s, x, y);
@@ -435,8 +450,8 @@ void Surface::RaiseMouse(std::function<void(std::int16_t &, std::int16_t &, floa
         return;
     std::int16_t b = button;
     std::int16_t s = ShiftOf(static_cast<int>(event->modifiers()));
-    float x = static_cast<float>(event->position().x());
-    float y = static_cast<float>(event->position().y());
+    float x = static_cast<float>(event->position().x() * ScaleUnitsX());
+    float y = static_cast<float>(event->position().y() * ScaleUnitsY());
     auto h = handler;
     h(b, s, x, y);
 }
@@ -560,6 +575,28 @@ void Form::SetHasCaption(bool on) {
         show();
 }
 
+void Form::SetBorderStyle(int style) {
+    style = style == vbFormFixedDialog ? vbFormFixedDialog : vbFormSizable;
+    if (style == borderStyle_)
+        return;
+    borderStyle_ = style;
+    const bool visible = isVisible();
+    const bool fixed = style == vbFormFixedDialog;
+    setWindowFlag(Qt::CustomizeWindowHint, fixed);
+    setWindowFlag(Qt::WindowTitleHint, fixed);
+    setWindowFlag(Qt::WindowSystemMenuHint, fixed);
+    setWindowFlag(Qt::WindowCloseButtonHint, fixed);
+    setWindowFlag(Qt::WindowMinMaxButtonsHint, !fixed);
+    if (fixed) {
+        setFixedSize(size());
+    } else {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    if (visible)
+        show();
+}
+
 void Form::SetIcon(const gdi::Picture &icon) {
     icon_ = icon;
     const QImage *img = icon.handle ? gdi::BitmapImage(icon.handle) : nullptr;
@@ -607,11 +644,13 @@ void Form::setVisible(bool visible) {
     }
 }
 
-void Form::Show(bool modal) {
+void Form::Show(bool modal, Form *owner) {
     QPointer<Form> guard(this);
     LoadForm();
     if (!guard || !loaded_)
         return;
+    if (owner && owner != this)
+        user::SetWindowOwner(hWnd(), owner->hWnd());
     if (modal)
         setWindowModality(Qt::ApplicationModal);
     const bool wasVisible = isVisible();
@@ -694,6 +733,14 @@ void Form::closeEvent(QCloseEvent *event) {
         deleteLater();
 }
 
+void Form::changeEvent(QEvent *event) {
+    Surface::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && Resize) {
+        auto handler = Resize;
+        handler();
+    }
+}
+
 bool Form::event(QEvent *event) {
     if (event->type() == QEvent::WindowActivate && g_activeForm != this) {
         QPointer<Form> guard(this);
@@ -714,6 +761,19 @@ bool Form::event(QEvent *event) {
     return Surface::event(event);
 }
 
+void Form::moveEvent(QMoveEvent *event) {
+    Surface::moveEvent(event);
+    user::NoteWindowMoved(hWnd(), {event->pos().x(), event->pos().y()},
+                          event->spontaneous() ? user::TRUE : user::FALSE);
+    std::vector<QPointer<UserControl>> controls;
+    for (QWidget *child : Controls())
+        if (auto *control = qobject_cast<UserControl *>(child))
+            controls.emplace_back(control);
+    for (const QPointer<UserControl> &control : controls)
+        if (control)
+            control->HostMoved();
+}
+
 // ---- PictureBox, UserControl ---------------------------------------------------------------
 
 PictureBox::PictureBox(QWidget *parent) : Surface(parent) {
@@ -721,6 +781,45 @@ PictureBox::PictureBox(QWidget *parent) : Surface(parent) {
 }
 
 UserControl::UserControl(QWidget *parent) : Surface(parent) {}
+
+void UserControl::SetAccessKeys(std::u16string_view keys) {
+    accessKeys_ = std::u16string(keys);
+    for (QShortcut *s : shortcuts_)
+        delete s;
+    shortcuts_.clear();
+    for (char16_t ch : accessKeys_) {
+        const QChar c(ch);
+        if (c.isSpace())
+            continue;
+        auto *shortcut = new QShortcut(QKeySequence(QStringLiteral("Alt+") + c.toUpper()), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        const char16_t key = c.toLower().unicode();
+        connect(shortcut, &QShortcut::activated, this, [this, key] {
+            std::int16_t code = runtime::AnsiCode(key);
+            if (AccessKeyPress) {
+                auto handler = AccessKeyPress;
+                handler(code);
+            }
+        });
+        shortcuts_.push_back(shortcut);
+    }
+}
+
+void UserControl::showEvent(QShowEvent *event) {
+    Surface::showEvent(event);
+    if (ShowEvent) {
+        auto handler = ShowEvent;
+        handler();
+    }
+}
+
+void UserControl::hideEvent(QHideEvent *event) {
+    Surface::hideEvent(event);
+    if (HideEvent) {
+        auto handler = HideEvent;
+        handler();
+    }
+}
 
 bool ControlVisible(const QWidget *control) {
     return control && !control->isHidden();

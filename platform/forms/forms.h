@@ -1,9 +1,10 @@
 // The form framework: forms, picture boxes and user controls as QWidgets with the framework's
 // properties and events.
 //
-// - Scale mode is pixels: ScaleWidth/ScaleHeight and the coordinates of mouse events are client
-//   pixels. A form's Left/Top/Width/Height are twips of the screen (Screen::TwipsPerPixelX/Y);
-//   a control's Left/Top/Width/Height are in its container's scale, pixels.
+// - Scale mode is pixels unless set to twips (SetScaleMode): ScaleWidth/ScaleHeight and the
+//   coordinates of mouse events are client pixels (or twips). A form's Left/Top/Width/Height are
+//   twips of the screen (Screen::TwipsPerPixelX/Y); a control's Left/Top/Width/Height are in its
+//   container's scale. Drawing on hDC is always in pixels.
 // - AutoRedraw: every surface keeps a persistent image, a memory DC of the drawing layer (hDC),
 //   that paintEvent shows. Its background mode starts TRANSPARENT (text is drawn without a box). It grows
 //   with the window and keeps what was drawn; the new area takes BackColor. With AutoRedraw False the Paint
@@ -28,7 +29,10 @@
 #include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
 
+#include <QCursor>
 #include <QWidget>
+
+class QShortcut;
 
 #include <cstdint>
 #include <functional>
@@ -56,6 +60,11 @@ enum MousePointerCode : int {
     vbArrowQuestion = 14,
     vbCustom = 99
 };
+// A surface's ScaleMode: the unit of its ScaleWidth and ScaleHeight, of the coordinates of its
+// mouse events and of the places of the controls it contains.
+enum ScaleModeConstants : int { vbTwips = 1, vbPixels = 3 };
+// A captioned form's BorderStyle (a frameless form has none: HasCaption false).
+enum FormBorderStyleConstants : int { vbFormSizable = 2, vbFormFixedDialog = 3 };
 // Why a form is being unloaded (QueryUnload's UnloadMode).
 enum UnloadMode : std::int16_t {
     vbFormControlMenu = 0,
@@ -108,11 +117,15 @@ class Surface : public QWidget, public user::DefaultMessageHandler {
     void SetFontStrikethru(bool on);
     gdi::HFONT FontHandle() const { return font_; }
 
-    // Pixels of the client area.
+    // The surface's own scale: vbPixels (the default) or vbTwips; other values are refused.
+    int ScaleMode() const { return scaleMode_; }
+    void SetScaleMode(int mode);
+    // The client area in the surface's own scale.
     double ScaleWidth() const;
     double ScaleHeight() const;
-    // Position and size in the container's scale: twips for a top-level window, pixels for a
-    // child. Move changes all in one step (a negative value keeps the current one when omitted).
+    // Position and size in the container's scale: twips for a top-level window; for a child, its
+    // container's scale (pixels unless that is a twips-scale surface). Move changes all in one
+    // step; an omitted value keeps the current one.
     double Left() const;
     double Top() const;
     double Width() const;
@@ -131,6 +144,12 @@ class Surface : public QWidget, public user::DefaultMessageHandler {
     void SetEnabled(bool on) { setEnabled(on); }
     int MousePointer() const { return mousePointer_; }
     void SetMousePointer(int pointer);
+    // MouseIcon: the pointer shown while MousePointer is 99 (vbCustom), a picture whose pixels of
+    // the colour key RGB(255, 0, 255) are transparent, with its hot spot. The surface makes its
+    // pointer from the picture at once, so the caller may delete the picture's bitmap afterwards.
+    // No picture (a null handle): MousePointer 99 shows the arrow.
+    const gdi::Picture &MouseIcon() const { return mouseIcon_; }
+    void SetMouseIcon(const gdi::Picture &icon, gdi::POINT hotSpot = {});
     std::u16string Tag() const { return tag_; }
     void SetTag(std::u16string_view tag) { tag_ = std::u16string(tag); }
 
@@ -179,9 +198,13 @@ class Surface : public QWidget, public user::DefaultMessageHandler {
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
-    // Twips per pixel of the container scale of this window (1 for a child of a pixel surface).
+    // Units per pixel of the container scale of this window (twips per pixel for a top-level
+    // window, 1 for a child of a pixel surface).
     double UnitsPerPixelX() const;
     double UnitsPerPixelY() const;
+    // Units per pixel of the surface's own scale.
+    double ScaleUnitsX() const;
+    double ScaleUnitsY() const;
     void EnsureSurface();
     void RebuildFont();
 
@@ -195,8 +218,11 @@ class Surface : public QWidget, public user::DefaultMessageHandler {
     gdi::HFONT font_;
     gdi::HFONT stockFont_;
     bool autoRedraw_ = true;
+    int scaleMode_ = vbPixels;
     std::uint32_t backColor_ = 0x8000000F; // button face
     int mousePointer_ = 0;
+    gdi::Picture mouseIcon_;
+    QCursor *iconCursor_ = nullptr;
     std::u16string tag_;
     std::u16string fontName_ = u"宋体";
     double fontSize_ = 9;
@@ -217,6 +243,10 @@ class Form : public Surface {
     // The system caption bar and border (BorderStyle 0 when false: a frameless form).
     bool HasCaption() const;
     void SetHasCaption(bool on);
+    // vbFormSizable (the default): minimise, maximise and close buttons, and the user may resize
+    // the window. vbFormFixedDialog: the close button alone, and only code changes the size.
+    int BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(int style);
     // The form's icon (an icon-type picture, or none).
     const gdi::Picture &Icon() const { return icon_; }
     void SetIcon(const gdi::Picture &icon);
@@ -225,8 +255,10 @@ class Form : public Surface {
     void SetWindowState(int state);
 
     // Loads the form when it is not loaded yet (raising Load once), then shows it. Show of a
-    // modal form (modal true) runs until it is hidden or unloaded.
-    void Show(bool modal = false);
+    // modal form (modal true) runs until it is hidden or unloaded. With an owner form the form
+    // stands above its owner, topmost when the owner is, and takes the focus each time it is
+    // shown (user::SetWindowOwner).
+    void Show(bool modal = false, Form *owner = nullptr);
     void Hide() { hide(); }
     // Loads without showing (Load raised once).
     void LoadForm();
@@ -251,6 +283,11 @@ class Form : public Surface {
   protected:
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
+    // Tells the form's user controls that it moved (UserControl::HostMoved).
+    void moveEvent(QMoveEvent *event) override;
+    // A change of the window state (minimised, maximised, normal) raises Resize, as the
+    // framework did.
+    void changeEvent(QEvent *event) override;
 
   private:
     bool RunUnload(std::int16_t mode);
@@ -259,6 +296,7 @@ class Form : public Surface {
     bool unloading_ = false;
     bool deleteOnUnload_ = false;
     bool shownOnce_ = false;
+    int borderStyle_ = vbFormSizable;
 };
 
 // A picture box: a child drawing surface.
@@ -286,9 +324,28 @@ class UserControl : public Surface {
     PropertyChangeMarks &ChangedProperties() { return changes_; }
     // Always true here: controls run inside the program, never in a form designer.
     bool UserMode() const { return true; }
+    // Called after the form that holds the control has moved on the screen, whoever moved it
+    // (the program, a drag, the window manager). The base version does nothing.
+    virtual void HostMoved() {}
+
+    // AccessKeys: the characters that, typed with Alt while the control's form is active, raise
+    // AccessKeyPress with the character's code (a letter in lower case; an empty text: none).
+    std::u16string AccessKeys() const { return accessKeys_; }
+    void SetAccessKeys(std::u16string_view keys);
+    std::function<void(std::int16_t &keyAscii)> AccessKeyPress;
+    // Raised when the control comes onto the screen (its own flag set and its form shown) and
+    // when it leaves it (hidden itself or with its form).
+    std::function<void()> ShowEvent;
+    std::function<void()> HideEvent;
+
+  protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
   private:
     PropertyChangeMarks changes_;
+    std::u16string accessKeys_;
+    std::vector<QShortcut *> shortcuts_;
 };
 
 // The framework's visible flag of any child window (not whether its parents are shown).

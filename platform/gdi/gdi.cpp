@@ -124,7 +124,8 @@ QImage *WritableSurface(Dc &dc) {
     return b && !b->stock ? &b->image : nullptr;
 }
 
-QImage ReadableImage(const Dc &dc) {
+QImage ReadableImage(const Dc &dc, const QRect &needed, QPoint &origin) {
+    origin = QPoint(0, 0);
     if (dc.kind == Dc::Memory) {
         const QImage *s = Surface(dc);
         return s ? *s : QImage();
@@ -135,7 +136,13 @@ QImage ReadableImage(const Dc &dc) {
         QScreen *screen = QGuiApplication::primaryScreen();
         if (!screen || QGuiApplication::platformName() == QLatin1String("offscreen"))
             return QImage();
-        return screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect part = needed.normalized() & QRect(QPoint(0, 0), screen->size());
+        if (part.isEmpty())
+            return QImage();
+        origin = part.topLeft();
+        return screen->grabWindow(0, part.x(), part.y(), part.width(), part.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
     }
     return QImage();
 }
@@ -315,6 +322,28 @@ int SelectClipRgn(HDC dc, HRGN rgn) {
     return o->region.isEmpty() ? NULLREGION : (o->region.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION);
 }
 
+int GetClipBox(HDC dc, RECT &rect) {
+    Lock lock(TableLock());
+    Dc *d = Find(dc);
+    if (!d)
+        return RGN_ERROR;
+    QRegion area;
+    if (d->kind == Dc::Screen) {
+        QScreen *s = QGuiApplication::instance() ? QGuiApplication::primaryScreen() : nullptr;
+        if (s)
+            area = QRect(QPoint(0, 0), s->geometry().size());
+    } else if (const QImage *image = Surface(*d)) {
+        area = image->rect();
+    }
+    if (d->hasClip)
+        area &= d->clip;
+    const QRect box = area.boundingRect();
+    rect = box.isEmpty() ? RECT{} : RECT{box.left(), box.top(), box.right() + 1, box.bottom() + 1};
+    if (area.isEmpty())
+        return NULLREGION;
+    return area.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
 int GetDeviceCaps(HDC dc, int index) {
     {
         Lock lock(TableLock());
@@ -400,12 +429,13 @@ int GetDibRows24(HDC dc, int x, int y, int width, int height, std::string &buffe
     Dc *d = Find(dc);
     if (!d || width <= 0 || height <= 0)
         return 0;
-    QImage image = ReadableImage(*d);
+    QPoint origin;
+    QImage image = ReadableImage(*d, QRect(x, y, width, height), origin);
     const int stride = (width * 3 + 3) / 4 * 4;
     buffer.assign(static_cast<std::size_t>(stride) * height, '\0');
     for (int r = 0; r < height; ++r) {
         for (int c = 0; c < width; ++c) {
-            int px = x + c, py = y + r;
+            int px = x + c - origin.x(), py = y + r - origin.y();
             QRgb v = (px >= 0 && py >= 0 && px < image.width() && py < image.height()) ? image.pixel(px, py)
                                                                                        : qRgb(0, 0, 0);
             char *p = buffer.data() + static_cast<std::size_t>(r) * stride + c * 3;

@@ -153,6 +153,11 @@ BOOL DeleteObject(HGDIOBJ obj);
 
 // Clip region of a DC (a copy of the region; a null region removes clipping).
 int SelectClipRgn(HDC dc, HRGN rgn);
+// The smallest rectangle around the part of the DC that can be drawn on or read: a memory DC's
+// bitmap within its clip region, the screen's rectangle for the screen DC, nothing for a null DC
+// (a screen DC without a screen). Returns NULLREGION for an empty box, SIMPLEREGION or
+// COMPLEXREGION otherwise, RGN_ERROR for a bad DC. Nothing is read from the screen.
+int GetClipBox(HDC dc, RECT &rect);
 
 // Device capabilities: HORZRES, VERTRES (screen size, 1024 x 768 without a screen),
 // BITSPIXEL (32), LOGPIXELSX/LOGPIXELSY (96: 15 twips per pixel).

@@ -283,11 +283,12 @@ template <class Op> BOOL Copy(HDC dest, const Mapping &m, HDC src, bool needSour
     if (!t.ok())
         return FALSE;
     QImage source;
+    QPoint origin;
     if (needSource) {
         Dc *s = Find(src);
         if (!s)
             return FALSE;
-        source = ReadableImage(*s);
+        source = ReadableImage(*s, QRect(m.sx, m.sy, m.sw, m.sh), origin);
         if (s->kind == Dc::Memory && Surface(*s) == t.image && t.image) // same surface: read a copy
             source = t.image->copy();
     }
@@ -305,7 +306,7 @@ template <class Op> BOOL Copy(HDC dest, const Mapping &m, HDC src, bool needSour
         int y = m.y + i;
         if (y < 0 || y >= H)
             continue;
-        int sy = needSource ? m.srcRow(i) : 0;
+        int sy = needSource ? m.srcRow(i) - origin.y() : 0;
         if (needSource && (sy < 0 || sy >= source.height()))
             continue;
         QRgb *row = reinterpret_cast<QRgb *>(t.image->scanLine(y));
@@ -317,7 +318,7 @@ template <class Op> BOOL Copy(HDC dest, const Mapping &m, HDC src, bool needSour
                 continue;
             QRgb s = 0;
             if (needSource) {
-                const int sx = columns[static_cast<std::size_t>(j)];
+                const int sx = columns[static_cast<std::size_t>(j)] - origin.x();
                 if (sx < 0 || sx >= source.width())
                     continue;
                 s = srow[sx];
@@ -337,21 +338,23 @@ template <class RowOp> BOOL PlainRows(HDC dest, const Mapping &m, HDC src, RowOp
     Dc *s = Find(src);
     if (!t.ok() || !s)
         return FALSE;
-    QImage source = ReadableImage(*s);
+    QPoint origin;
+    QImage source = ReadableImage(*s, QRect(m.sx, m.sy, m.w, m.h), origin);
     if (!t.image || source.isNull())
         return TRUE;
     if (Surface(*s) == t.image)
         source = t.image->copy();
     QRect area(m.x, m.y, m.w, m.h);
     area &= t.image->rect();
-    area &= source.rect().translated(m.x - m.sx, m.y - m.sy);
+    area &= source.rect().translated(origin + QPoint(m.x - m.sx, m.y - m.sy));
     if (area.isEmpty())
         return TRUE;
     const QRegion visible = t.dc->hasClip ? t.dc->clip.intersected(area) : QRegion(area);
     for (const QRect &r : visible)
         for (int y = r.top(); y <= r.bottom(); ++y) {
-            const QRgb *from = reinterpret_cast<const QRgb *>(source.constScanLine(y - m.y + m.sy)) +
-                               (r.left() - m.x + m.sx);
+            const QRgb *from =
+                reinterpret_cast<const QRgb *>(source.constScanLine(y - m.y + m.sy - origin.y())) +
+                (r.left() - m.x + m.sx - origin.x());
             QRgb *to = reinterpret_cast<QRgb *>(t.image->scanLine(y)) + r.left();
             rowOp(to, from, r.width());
         }
@@ -528,10 +531,11 @@ COLORREF GetPixel(HDC dc, int x, int y) {
         return CLR_INVALID;
     const QImage *s = Surface(*d);
     if (d->kind == Dc::Screen) {
-        QImage grab = ReadableImage(*d);
-        if (x < 0 || y < 0 || x >= grab.width() || y >= grab.height())
+        QPoint origin;
+        const QImage grab = ReadableImage(*d, QRect(x, y, 1, 1), origin);
+        if (grab.isNull())
             return CLR_INVALID;
-        return FromQRgb(grab.pixel(x, y));
+        return FromQRgb(grab.pixel(x - origin.x(), y - origin.y()));
     }
     if (!s || x < 0 || y < 0 || x >= s->width() || y >= s->height())
         return CLR_INVALID;

@@ -57,8 +57,10 @@ std::int32_t StockId(int which);
 // The selected bitmap's pixels of a memory DC; null for other DCs and for the stock bitmap.
 const QImage *Surface(const Dc &dc);
 QImage *WritableSurface(Dc &dc);
-// A copy of what a DC shows, for reading as a copy's source (the screen is grabbed).
-QImage ReadableImage(const Dc &dc);
+// A copy of what a DC shows, for reading as a copy's source: a memory DC's whole surface, or of
+// the screen only the part within `needed` (DC coordinates), grabbed now. `origin` is where the
+// image's top-left pixel lies in the DC.
+QImage ReadableImage(const Dc &dc, const QRect &needed, QPoint &origin);
 // Whether (x, y) passes the DC's clip region.
 bool Visible(const Dc &dc, int x, int y);
 

@@ -1,6 +1,7 @@
 #include "platform/kernel/kernel.h"
 
 #include "runtime/codepage.h"
+#include "runtime/file_access.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -131,13 +132,18 @@ struct Line {
 struct IniFile {
     std::vector<Line> lines;
     bool existed = false;
+    bool unreadable = false; // there, but it could not be read: it must not be written over
 };
 
 IniFile ReadIni(const std::string &path) {
     IniFile f;
     std::ifstream in(path, std::ios::binary);
-    if (!in)
+    if (!in) {
+        std::error_code error;
+        f.unreadable =
+            std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
         return f;
+    }
     f.existed = true;
     std::stringstream ss;
     ss << in.rdbuf();
@@ -161,14 +167,13 @@ IniFile ReadIni(const std::string &path) {
     return f;
 }
 
+// The whole file is replaced at once (a temporary beside it, renamed over it), so a full disk or
+// a kill part-way leaves the old file as it was.
 bool WriteIni(const std::string &path, const IniFile &f) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
+    std::string bytes;
     for (const Line &l : f.lines)
-        out << l.text << l.eol;
-    out.flush();
-    return static_cast<bool>(out);
+        bytes += l.text + l.eol;
+    return runtime::ReplaceFile(path, bytes);
 }
 
 // The section name of a "[name]" line, or nullopt.
@@ -267,6 +272,8 @@ BOOL WritePrivateProfileStringA(std::string_view section, std::string_view key, 
     std::lock_guard lock(IniMutex());
     const std::string path = LocalPath(file);
     IniFile f = ReadIni(path);
+    if (f.unreadable)
+        return 0;
     const std::string_view sec = Trim(section);
     const std::string_view k = Trim(key);
     const long header = FindSection(f, sec);
@@ -297,22 +304,6 @@ BOOL WritePrivateProfileStringA(std::string_view section, std::string_view key, 
                            Line{std::string(k) + "=" + std::string(value), "\r\n"});
         }
     }
-    return WriteIni(path, f) ? 1 : 0;
-}
-
-BOOL DeletePrivateProfileKeyA(std::string_view section, std::string_view key, std::u16string_view file) {
-    std::lock_guard lock(IniMutex());
-    const std::string path = LocalPath(file);
-    IniFile f = ReadIni(path);
-    if (!f.existed)
-        return 1;
-    const long header = FindSection(f, section);
-    if (header < 0)
-        return 1;
-    const long line = FindKey(f, header, key);
-    if (line < 0)
-        return 1;
-    f.lines.erase(f.lines.begin() + line);
     return WriteIni(path, f) ? 1 : 0;
 }
 

@@ -38,12 +38,13 @@ DWORD GetPrivateProfileStringA(std::string_view section, std::string_view key, s
                                char *buffer, DWORD size, std::u16string_view file);
 // Writes key=value into section, creating the file and the section (at the end of the file) as
 // needed. An existing key's line is replaced in place (its name keeps its stored spelling); a new
-// key goes after the section's last entry. Everything else in the file stays byte for byte.
-// Returns 0 when the file cannot be written (a missing folder, no permission), else non-zero.
+// key goes after the section's last entry. Everything else in the file stays byte for byte. The
+// file is replaced as a whole (a temporary beside it is flushed and renamed over it), so it is
+// never seen half written. Returns 0 when the file cannot be written (a missing folder, no
+// permission, a full disk) or is there but cannot be read; the old file is then as it was.
+// Non-zero on success.
 BOOL WritePrivateProfileStringA(std::string_view section, std::string_view key, std::string_view value,
                                 std::u16string_view file);
-// Removes the key from the section (the form with a null value); non-zero on success.
-BOOL DeletePrivateProfileKeyA(std::string_view section, std::string_view key, std::u16string_view file);
 
 // ---- time ----------------------------------------------------------------------------------
 

@@ -21,6 +21,9 @@ namespace {
 
 constexpr DWORD kWriteRights = 0x0002 | 0x0004 | 0x0020 | 0x10000 | 0x40000 | 0x80000;
 constexpr const char *kDesktopKey = "hkey_current_user\\control panel\\desktop";
+// Where the system-information tool is named: its full path, and the folder that holds it.
+constexpr const char *kSysInfoKey = "hkey_local_machine\\software\\microsoft\\shared tools\\msinfo";
+constexpr const char *kSysInfoFolderKey = "hkey_local_machine\\software\\microsoft\\shared tools location";
 
 struct Value {
     DWORD type = REG_SZ;
@@ -34,6 +37,7 @@ struct Store {
     HKEY nextHandle = 0x1000;
     bool desktopAnswer = true;
     WallpaperSource wallpaper;
+    SystemInfoSource systemInfo;
     std::chrono::steady_clock::time_point cachedAt{};
     std::optional<std::string> cached;
     bool hasCache = false;
@@ -99,10 +103,22 @@ std::string Join(const std::string &base, std::string_view sub) {
     return out;
 }
 
+// Whether path is the answered key or one of the keys above it.
+bool OnAnsweredPath(const std::string &path, const char *answered) {
+    return path == answered || std::string(answered).rfind(path + "\\", 0) == 0;
+}
+
+std::optional<std::string> SystemInfoProgram(const Store &s) {
+    return s.systemInfo ? s.systemInfo() : DesktopSystemInfoProgram();
+}
+
 bool KeyExists(const Store &s, const std::string &path) {
     if (path.find('\\') == std::string::npos)
         return true; // a root
-    if (s.desktopAnswer && (path == kDesktopKey || std::string(kDesktopKey).rfind(path + "\\", 0) == 0))
+    if (s.desktopAnswer && OnAnsweredPath(path, kDesktopKey))
+        return true;
+    if (s.desktopAnswer && (OnAnsweredPath(path, kSysInfoKey) || OnAnsweredPath(path, kSysInfoFolderKey)) &&
+        SystemInfoProgram(s))
         return true;
     for (const auto &[key, values] : s.keys)
         if (key == path || key.rfind(path + "\\", 0) == 0)
@@ -202,6 +218,18 @@ std::optional<std::string> Wallpaper(Store &s) {
 
 } // namespace
 
+std::optional<std::string> DesktopSystemInfoProgram() {
+    // Programs of the desktops that show the system's hardware and software, best first.
+    static const char *const kPrograms[] = {
+        "hardinfo2", "hardinfo", "kinfocenter", "gnome-system-monitor", "mate-system-monitor", "xfce4-about"};
+    for (const char *program : kPrograms) {
+        const QString found = QStandardPaths::findExecutable(QString::fromLatin1(program));
+        if (!found.isEmpty())
+            return QFileInfo(found).absoluteFilePath().toStdString();
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> DesktopWallpaperFile() {
     const QString desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP").toUpper();
     if (desktop.contains("XFCE")) {
@@ -268,6 +296,17 @@ LONG RegQueryValueExA(HKEY key, std::string_view valueName, DWORD *type, std::ui
             value = Value{REG_SZ, std::move(ansi)};
         }
     }
+    if (!value && s.desktopAnswer &&
+        ((path == kSysInfoKey && name == "path") || (path == kSysInfoFolderKey && name == "msinfo"))) {
+        if (auto program = SystemInfoProgram(s)) {
+            std::string text = path == kSysInfoKey
+                                   ? *program
+                                   : QFileInfo(QString::fromStdString(*program)).absolutePath().toStdString();
+            std::string ansi = runtime::ToAnsi(runtime::FromUtf8(text));
+            ansi.push_back('\0');
+            value = Value{REG_SZ, std::move(ansi)};
+        }
+    }
     if (!value)
         return ERROR_FILE_NOT_FOUND;
     if (type)
@@ -329,6 +368,14 @@ WallpaperSource SetWallpaperSource(WallpaperSource source) {
     WallpaperSource old = std::move(s.wallpaper);
     s.wallpaper = std::move(source);
     s.hasCache = false;
+    return old;
+}
+
+SystemInfoSource SetSystemInfoSource(SystemInfoSource source) {
+    Store &s = TheStore();
+    std::lock_guard lock(s.mutex);
+    SystemInfoSource old = std::move(s.systemInfo);
+    s.systemInfo = std::move(source);
     return old;
 }
 

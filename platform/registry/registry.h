@@ -1,8 +1,14 @@
-// A read-only registry store. The calculator reads one value from it, the desktop's wallpaper
-// file: HKEY_CURRENT_USER\Control Panel\Desktop, "Wallpaper", answered from the desktop's own
-// settings (GNOME's org.gnome.desktop.background picture-uri, XFCE's backdrop image, KDE's
-// wallpaper image), as code page 936 text; nothing when the desktop names none. Every other key
-// is missing unless a test seeds it.
+// A read-only registry store. The calculator reads three values from it, answered from the
+// desktop, as code page 936 text:
+// - the desktop's wallpaper file: HKEY_CURRENT_USER\Control Panel\Desktop, "Wallpaper", from the
+//   desktop's own settings (GNOME's org.gnome.desktop.background picture-uri, XFCE's backdrop
+//   image, KDE's wallpaper image); nothing when the desktop names none;
+// - the system-information tool: HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Shared Tools\MSINFO,
+//   "PATH", the full path of a desktop program that shows the system's hardware and software
+//   (hardinfo, KDE's info centre, the GNOME or MATE system monitor, XFCE's about window) found
+//   on the PATH, and HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft\Shared Tools Location, "MSINFO",
+//   the folder that holds it; neither key exists when no such program is installed.
+// Every other key is missing unless a test seeds it.
 //
 // Key paths are compared without regard to ASCII case, "\" separates key names; value names too
 // are compared without regard to case.
@@ -61,7 +67,8 @@ int OpenKeyCount();
 // text's bytes followed by a NUL.
 void SeedString(HKEY root, std::string_view path, std::string_view valueName, std::string_view ansiText);
 void SeedValue(HKEY root, std::string_view path, std::string_view valueName, DWORD type, std::string bytes);
-// Empties the store; with the desktop answer switched off the wallpaper is no longer looked up.
+// Empties the store; with the desktop answers switched off the wallpaper and the
+// system-information program are no longer looked up.
 void ClearStore(bool keepDesktopAnswer);
 // Replaces the wallpaper lookup (tests): the function gives the wallpaper file as UTF-8, or
 // nothing. An empty function restores the desktop lookup.
@@ -69,5 +76,11 @@ using WallpaperSource = std::function<std::optional<std::string>()>;
 WallpaperSource SetWallpaperSource(WallpaperSource source);
 // The desktop lookup itself: the wallpaper file named by the desktop settings, if any.
 std::optional<std::string> DesktopWallpaperFile();
+// Replaces the lookup of the system-information program (tests): the function gives its full
+// path as UTF-8, or nothing. An empty function restores the desktop lookup.
+using SystemInfoSource = std::function<std::optional<std::string>()>;
+SystemInfoSource SetSystemInfoSource(SystemInfoSource source);
+// The desktop lookup itself: the first system-information program found on the PATH, if any.
+std::optional<std::string> DesktopSystemInfoProgram();
 
 } // namespace platform::registry

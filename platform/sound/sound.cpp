@@ -1,20 +1,25 @@
 #include "platform/sound/sound.h"
 
+#include "runtime/file_access.h"
+
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMediaDevices>
 #include <QThread>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform::sound {
 
@@ -44,14 +49,43 @@ QString Q(const std::string &s) {
 
 } // namespace
 
+namespace {
+
+// The whole file when it is a regular file of at most kMaxSoundFileBytes; false for anything
+// else (a device, a FIFO or a huge file is treated as a missing one).
+bool ReadSoundFile(const std::string &utf8Path, std::string &bytes) {
+    const int fd = runtime::OpenRegularFile(utf8Path);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && st.st_size >= 0 &&
+              static_cast<std::uint64_t>(st.st_size) <= kMaxSoundFileBytes;
+    bytes.clear();
+    char buffer[65536];
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(n));
+        ok = bytes.size() <= kMaxSoundFileBytes; // it grew while being read
+    }
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
 bool ReadWav(const std::string &utf8Path, WavData &out) {
     out = WavData{};
-    QFile file(Q(utf8Path));
-    if (!file.open(QIODevice::ReadOnly))
+    std::string all;
+    if (!ReadSoundFile(utf8Path, all))
         return false;
-    const QByteArray all = file.readAll();
-    const char *d = all.constData();
-    const qsizetype n = all.size();
+    const char *d = all.data();
+    const qsizetype n = static_cast<qsizetype>(all.size());
     if (n < 12 || std::memcmp(d, "RIFF", 4) != 0 || std::memcmp(d + 8, "WAVE", 4) != 0)
         return false;
     bool haveFormat = false, haveData = false;
@@ -314,11 +348,6 @@ bool PlaySoundFile(const std::string &utf8Path, unsigned flags) {
     if (!(flags & SND_ASYNC))
         sink->waitUntilDone();
     return true;
-}
-
-void StopSound() {
-    if (std::shared_ptr<SoundSink> sink = Current())
-        sink->stop();
 }
 
 } // namespace platform::sound

@@ -1,7 +1,7 @@
 // Playing WAV files: one sound at a time. An asynchronous play cuts off the sound that is playing
 // and returns at once; a synchronous play returns when its sound has finished. A missing or
-// unreadable file, or a machine without an audio output, plays nothing and returns at once:
-// no default sound ever stands in.
+// unreadable file, one that is not a regular file of a sane size, or a machine without an audio
+// output, plays nothing and returns at once: no default sound ever stands in.
 //
 // File names: "\" in a path is read as "/", and a name that does not exist as written is looked
 // up in its folder without regard to case (the sound folder's names come in any case).
@@ -24,7 +24,13 @@ struct WavData {
     std::int64_t durationMs() const;
 };
 
-// Reads a RIFF WAVE file with PCM samples of 8, 16 or 32 bits; false for anything else.
+// The largest sound file that is read: 16 MiB, a minute and a half of CD-quality sound, far more
+// than a key sound or a spoken word needs.
+inline constexpr std::uint64_t kMaxSoundFileBytes = 16 * 1024 * 1024;
+
+// Reads a RIFF WAVE file with PCM samples of 8, 16 or 32 bits; false for anything else, and for
+// anything that is not a regular file of at most kMaxSoundFileBytes (a device, a FIFO, a huge
+// file), which thus plays as a missing file does.
 bool ReadWav(const std::string &utf8Path, WavData &out);
 
 // The path as it exists on disk: "\" read as "/", each missing part matched without regard to
@@ -53,7 +59,5 @@ enum PlayFlag : unsigned { SND_SYNC = 0x0, SND_ASYNC = 0x1, SND_NODEFAULT = 0x2 
 // Plays a WAV file (path in UTF-8). Returns true when the sound was started (async) or played
 // (sync). SND_NODEFAULT is the only behaviour: nothing plays for a missing file.
 bool PlaySoundFile(const std::string &utf8Path, unsigned flags);
-// Cuts off the sound that is playing.
-void StopSound();
 
 } // namespace platform::sound

@@ -99,6 +99,7 @@ int MessageBoxW(HWND owner, std::u16string_view text, std::u16string_view captio
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     if (flags & (MB_SYSTEMMODAL | MB_TASKMODAL))
         box.setWindowModality(Qt::ApplicationModal);
+    SetWindowOwner(WindowHandle(&box), owner);
     if (flags & MB_SETFOREGROUND) {
         box.show();
         box.raise();

@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QRegion>
@@ -20,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <unistd.h>
 
@@ -171,6 +173,32 @@ MessageFilter &Filter() {
     return *filter;
 }
 
+// Where the pointer was at the last button press of the program, in screen pixels: the place a
+// caption drag starts from, as the system's move loop takes it from the press message, so that a
+// pointer that moved on before the loop began is not lost.
+class PressWatcher : public QObject {
+  public:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+            const auto *me = static_cast<const QMouseEvent *>(event);
+            lastPress = me->globalPosition().toPoint();
+            known = true;
+        }
+        return false;
+    }
+    QPoint lastPress;
+    bool known = false;
+};
+
+PressWatcher &Presses() {
+    static PressWatcher *watcher = [] {
+        auto *w = new PressWatcher; // lives as long as the program
+        qApp->installEventFilter(w);
+        return w;
+    }();
+    return *watcher;
+}
+
 // Queued messages.
 const QEvent::Type kPostedMessageEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 struct PostedMessage : QEvent {
@@ -273,6 +301,23 @@ void SetFlag(QWidget *w, Qt::WindowType flag, bool on) {
         w->show();
 }
 
+// Raises a top-level window and then the windows it owns, so that they stay above it (a window
+// manager keeps them so; without one nothing else would).
+void RaiseTopLevel(QWidget *top, int depth = 0) {
+    top->raise();
+    if (depth > 8 || !top->windowHandle())
+        return;
+    for (QWidget *other : QApplication::topLevelWidgets()) {
+        if (other == top || !other->isVisible())
+            continue;
+        const bool owned =
+            (other->windowHandle() && other->windowHandle()->transientParent() == top->windowHandle()) ||
+            (other->parentWidget() && other->parentWidget()->window() == top);
+        if (owned)
+            RaiseTopLevel(other, depth + 1);
+    }
+}
+
 // The moving loop of a caption drag: the window follows the pointer until the button is up.
 void MoveLoop(QWidget *top) {
     if (QGuiApplication::mouseButtons() == Qt::NoButton)
@@ -284,8 +329,11 @@ void MoveLoop(QWidget *top) {
             w->startSystemMove();
         return;
     }
-    const QPoint startCursor = QCursor::pos();
+    // The drag starts where the button went down; a pointer that moved on meanwhile moves the
+    // window at once.
+    const QPoint startCursor = Presses().known ? Presses().lastPress : QCursor::pos();
     const QPoint startPos = top->pos();
+    top->move(startPos + (QCursor::pos() - startCursor));
     QEventLoop loop;
     struct DragFilter : QObject {
         QWidget *top;
@@ -343,6 +391,7 @@ HWND WindowHandle(QWidget *widget) {
         if (Find(h))
             return h;
     }
+    Presses(); // watched from the first window on
     const std::int32_t id = g_nextHandle++;
     WindowRecord rec;
     rec.widget = widget;
@@ -554,7 +603,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
         else if (insertAfter == HWND_BOTTOM && w)
             w->lower();
         else if (w)
-            w->raise();
+            w->isWindow() ? RaiseTopLevel(w) : w->raise();
     }
     if (!w)
         return FALSE;
@@ -567,7 +616,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
     if (flags & SWP_HIDEWINDOW)
         w->hide();
     if (!(flags & SWP_NOACTIVATE) && w->isVisible() && w->isWindow()) {
-        w->raise();
+        RaiseTopLevel(w);
         w->activateWindow();
     }
     return TRUE;
@@ -696,7 +745,7 @@ BOOL SetForegroundWindow(HWND window) {
     if (!w)
         return FALSE;
     w = w->window();
-    w->raise();
+    RaiseTopLevel(w);
     w->activateWindow();
     return TRUE;
 }
@@ -714,6 +763,19 @@ DWORD GetWindowThreadProcessId(HWND window, DWORD *processId) {
 
 HWND WindowFromPoint(POINT point) {
     return WindowHandle(QApplication::widgetAt(point.x, point.y));
+}
+
+std::vector<HWND> TopLevelWindows(bool popups) {
+    std::vector<HWND> found;
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return found;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = w->windowType();
+        if (!popups && type != Qt::Window && type != Qt::Dialog)
+            continue;
+        found.push_back(WindowHandle(w));
+    }
+    return found;
 }
 
 HWND FindWindowW(std::u16string_view className, std::u16string_view caption) {
@@ -750,8 +812,79 @@ BOOL WakeWindow(HWND window) {
         w->showNormal();
     else
         w->show();
-    w->raise();
+    RaiseTopLevel(w);
     w->activateWindow();
+    return TRUE;
+}
+
+namespace {
+
+// Raises and activates an owned window each time it is shown, and once more when it is on the
+// screen (the window system may take a request to focus a window only once it is mapped). A
+// child of the window, so it goes with it.
+class RaiseWhenShown : public QObject {
+  public:
+    explicit RaiseWhenShown(QWidget *window) : QObject(window), window_(window) {
+        setObjectName(QStringLiteral("vexilo_raise_when_shown"));
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == window_ && event->type() == QEvent::Show) {
+            if (QWindow *handle = window_->windowHandle(); handle && handle != watching_) {
+                handle->installEventFilter(this);
+                watching_ = handle;
+            }
+            Bring();
+            exposePending_ = true;
+        } else if (watched == watching_ && event->type() == QEvent::Expose && exposePending_ &&
+                   watching_->isExposed()) {
+            exposePending_ = false;
+            if (QApplication::activeWindow() != window_)
+                QTimer::singleShot(0, this, [this] { Bring(); });
+        }
+        return false;
+    }
+
+  private:
+    void Bring() {
+        if (!window_->isVisible())
+            return;
+        RaiseTopLevel(window_);
+        window_->activateWindow();
+    }
+    QWidget *window_;
+    QPointer<QWindow> watching_;
+    bool exposePending_ = false;
+};
+
+} // namespace
+
+BOOL SetWindowOwner(HWND window, HWND owner) {
+    QWidget *w = WidgetOf(window);
+    if (!w || !w->isWindow())
+        return FALSE;
+    QWidget *above = nullptr;
+    if (QWidget *o = WidgetOf(owner))
+        above = o->window();
+    else if (!owner)
+        above = QApplication::activeWindow();
+    if (above == w)
+        above = nullptr;
+    if (above && IsTopmost(WindowHandle(above)))
+        SetFlag(w, Qt::WindowStaysOnTopHint, true);
+    // A window of the plain kind becomes a dialog, the kind that the window system keeps over the
+    // window it belongs to (and that has no task-bar entry of its own, as owned windows have not).
+    if (above && owner && w->windowType() == Qt::Window && !w->isVisible())
+        w->setWindowFlags((w->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+    if (above && owner && w->parentWidget() != above) {
+        // belongs to the owner without becoming its child object: the window system's owner only
+        w->winId();
+        above->winId();
+        if (w->windowHandle() && above->windowHandle())
+            w->windowHandle()->setTransientParent(above->windowHandle());
+    }
+    if (!w->findChild<RaiseWhenShown *>(QString(), Qt::FindDirectChildrenOnly))
+        new RaiseWhenShown(w);
     return TRUE;
 }
 
@@ -874,7 +1007,7 @@ std::unique_ptr<QMouseEvent> OwnMouseEvent(HWND window, UINT message, POINT scre
     }
     if (type == QEvent::MouseButtonPress) {
         QWidget *top = target->window();
-        top->raise();
+        RaiseTopLevel(top);
         top->activateWindow();
         if (!target)
             return nullptr;
@@ -903,6 +1036,132 @@ BOOL PostOwnMouseEvent(HWND window, UINT message, POINT screenPoint) {
     if (!e || !target)
         return FALSE;
     QCoreApplication::postEvent(target, e.release());
+    return TRUE;
+}
+
+namespace {
+
+// One half of a queued key stroke.
+class KeyStrokeEvent : public QEvent {
+  public:
+    static QEvent::Type Kind() {
+        static const int kind = QEvent::registerEventType();
+        return static_cast<QEvent::Type>(kind);
+    }
+    KeyStrokeEvent(QEvent::Type type, int qtKey, Qt::KeyboardModifiers held, QString keyText)
+        : QEvent(Kind()), keyType(type), key(qtKey), modifiers(held), text(std::move(keyText)) {}
+    QEvent::Type keyType;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+};
+
+// Hands each half of a queued key stroke to the focus window of the moment.
+class KeyCourier : public QObject {
+  public:
+    bool event(QEvent *e) override {
+        if (e->type() != KeyStrokeEvent::Kind())
+            return QObject::event(e);
+        auto *k = static_cast<KeyStrokeEvent *>(e);
+        if (QWidget *target = QApplication::focusWidget()) {
+            QKeyEvent key(k->keyType, k->key, k->modifiers, k->text);
+            QApplication::sendEvent(target, &key);
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+BOOL PostOwnKeyStroke(int keyCode, int shift) {
+    if (!QApplication::focusWidget())
+        return FALSE;
+    int key = 0;
+    if ((keyCode >= '0' && keyCode <= '9') || (keyCode >= 'A' && keyCode <= 'Z'))
+        key = keyCode; // Qt::Key_0.. and Qt::Key_A.. are the characters' codes
+    else if (keyCode >= 0x70 && keyCode <= 0x7B)
+        key = Qt::Key_F1 + (keyCode - 0x70);
+    else
+        switch (keyCode) {
+        case 0x08:
+            key = Qt::Key_Backspace;
+            break;
+        case 0x09:
+            key = (shift & 1) ? Qt::Key_Backtab : Qt::Key_Tab;
+            break;
+        case 0x0D:
+            key = Qt::Key_Return;
+            break;
+        case 0x1B:
+            key = Qt::Key_Escape;
+            break;
+        case 0x20:
+            key = Qt::Key_Space;
+            break;
+        case 0x21:
+            key = Qt::Key_PageUp;
+            break;
+        case 0x22:
+            key = Qt::Key_PageDown;
+            break;
+        case 0x23:
+            key = Qt::Key_End;
+            break;
+        case 0x24:
+            key = Qt::Key_Home;
+            break;
+        case 0x25:
+            key = Qt::Key_Left;
+            break;
+        case 0x26:
+            key = Qt::Key_Up;
+            break;
+        case 0x27:
+            key = Qt::Key_Right;
+            break;
+        case 0x28:
+            key = Qt::Key_Down;
+            break;
+        case 0x2D:
+            key = Qt::Key_Insert;
+            break;
+        case 0x2E:
+            key = Qt::Key_Delete;
+            break;
+        default:
+            return FALSE;
+        }
+    Qt::KeyboardModifiers modifiers;
+    if (shift & 1)
+        modifiers |= Qt::ShiftModifier;
+    if (shift & 2)
+        modifiers |= Qt::ControlModifier;
+    if (shift & 4)
+        modifiers |= Qt::AltModifier;
+    QString text;
+    if (!(shift & 6)) {
+        if (key >= 'A' && key <= 'Z')
+            text = QChar((shift & 1) ? key : key - 'A' + 'a');
+        else if (key >= '0' && key <= '9' && !(shift & 1))
+            text = QChar(key);
+        else if (key == Qt::Key_Space)
+            text = QStringLiteral(" ");
+        else if (key == Qt::Key_Return)
+            text = QStringLiteral("\r");
+        else if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+            text = QStringLiteral("\t");
+    }
+    // Each half goes to the window that has the focus when it is delivered (the release of a Tab
+    // reaches the window the press moved the focus to), as typed keys do.
+    static KeyCourier courier;
+    QCoreApplication::postEvent(&courier, new KeyStrokeEvent(QEvent::KeyPress, key, modifiers, text));
+    QCoreApplication::postEvent(&courier, new KeyStrokeEvent(QEvent::KeyRelease, key, modifiers, text));
+    return TRUE;
+}
+
+BOOL MessageBeep(UINT) {
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        QApplication::beep();
     return TRUE;
 }
 

@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QWidget;
 class QRegion;
@@ -265,6 +266,9 @@ BOOL SetForegroundWindow(HWND window);
 DWORD GetWindowThreadProcessId(HWND window, DWORD *processId);
 // The program's window under a screen point (the deepest child), null over other programs.
 HWND WindowFromPoint(POINT point);
+// The program's top-level windows, in no particular order: its forms, dialogs and message
+// boxes, and with popups true also its menus, tooltips and other pop-up windows.
+std::vector<HWND> TopLevelWindows(bool popups = false);
 // The first top-level window of this program whose caption is the text (any caption for an
 // empty one) and, when className is not empty, whose class (QObject class name or objectName)
 // matches; a null handle when there is none.
@@ -275,6 +279,33 @@ HWND FindChildWindowW(HWND parent, std::u16string_view caption);
 // Brings a window of this program back to the user: shows it (normal state when minimised),
 // raises and activates it. The running instance uses it when a second start signals it.
 BOOL WakeWindow(HWND window);
+// Makes a top-level window stand above another window of the program, its owner, as an owned
+// window does: the window system is told that it belongs to the owner's top-level window (a
+// window manager keeps it above that one), it is topmost when that window is, and each time it
+// is shown it is raised and takes the focus. Every dialog, message box and form that the program
+// opens over one of its windows is made so (the common dialogs, MessageBoxW and Form::Show with
+// an owner do it themselves). A null owner stands for the program's active window, above which
+// the window then only stands (topmost when it is) without belonging to it. Call it before the
+// window is shown. FALSE for a bad window handle.
+BOOL SetWindowOwner(HWND window, HWND owner);
+
+// ---- the window system's view of a top-level window ---------------------------------------
+
+// Whether the window is on the screen now (mapped and viewable, the window manager's frame
+// included), as the X server says; without X11, whether Qt has it exposed.
+BOOL IsWindowOnScreen(HWND window);
+// Whether a window manager holds the top-level window in a frame of its own (on X11: the window's
+// parent is not the root window). Such a frame shows on the screen even before the window has
+// painted anything. FALSE without X11.
+BOOL IsWindowFramed(HWND window);
+// The forms tell here each move of a top-level window: by the program (byWindowSystem FALSE:
+// the place it asked for) or the window system's answer. A window that the program put partly
+// beyond the left or right edge of the screen stays there, as on the system the calculator was
+// made for: a window manager that moves it back onto the screen (by far most keep a tenth of a
+// window or more on it) is asked again with one pixel of that edge of the screen reserved for
+// the window over its height (an EWMH strut, as an edge panel has), given back when the program
+// next moves the window within the edges.
+void NoteWindowMoved(HWND window, POINT to, BOOL byWindowSystem);
 
 // ---- layered windows -----------------------------------------------------------------------
 
@@ -319,9 +350,22 @@ BOOL PostOwnMouseEvent(HWND window, UINT message, POINT screenPoint);
 
 // ---- keyboard ------------------------------------------------------------------------------
 
+// Queues a key stroke (the key's press and release, with the shift state: 1 Shift, 2 Ctrl,
+// 4 Alt) for the program's window that has the keyboard focus, as if typed there; the event loop
+// delivers it after the input already waiting. Tab and Shift+Tab move the focus on and back as
+// typed ones do. Key codes with a key here: Backspace, Tab, Enter, Escape, Space, Page Up/Down,
+// End, Home, the arrows, Insert, Delete, digits, letters, F1 to F12. FALSE for another key code
+// or when no window of the program has the focus (the program cannot type into others).
+BOOL PostOwnKeyStroke(int keyCode, int shift);
+
 // MapVirtualKeyA with map type 0: the PC keyboard's set-1 scan code of a key code ('A' → 0x1E,
 // Enter → 0x1C), 0 for a key code without one (such as 300). Other map types give 0.
 UINT MapVirtualKeyA(UINT code, UINT mapType);
+
+// ---- sound ---------------------------------------------------------------------------------
+
+// The system's warning sound (any type gives the same one); TRUE.
+BOOL MessageBeep(UINT type);
 
 // ---- system metrics ------------------------------------------------------------------------
 

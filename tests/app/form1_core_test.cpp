@@ -3,6 +3,7 @@
 // the slides to the left edge and back, the tray clicks, the wheel, and pixel probes of the pad's
 // drawing.
 #include "app/form1.h"
+#include "tests/app/form1_test_access.h"
 
 #include "app/single_instance.h"
 #include "platform/forms/app.h"
@@ -11,20 +12,27 @@
 #include "runtime/vb_runtime.h"
 #include "platform/user/user.h"
 #include "services/graphics.h"
+#include "services/simulated_input.h"
+#include "support/wait.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLocalSocket>
 #include <QLockFile>
-#include <QMenu>
 #include <QPushButton>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -52,7 +60,6 @@ class Form1Fixture : public ::testing::Test {
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         folder_ = dir_.path().toStdU16String() + u"/";
         forms::App::SetPathForTesting(folder_);
-        软件XP化::AppFolder = folder_;
         oldRuntime_ = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", (dir_.path() + "/runtime").toUtf8());
         kernel::SetTickSource([this] { return now_; });
@@ -61,22 +68,21 @@ class Form1Fixture : public ::testing::Test {
         forms_.clear();
         kernel::SetTickSource({});
         forms::App::SetPathForTesting(u"");
-        软件XP化::AppFolder.clear();
         qputenv("XDG_RUNTIME_DIR", oldRuntime_);
     }
 
     // A main window, loaded and shown, with its activity timer stopped (the tests tick it).
     Form1 &Start(const std::function<void(Form1 &)> &beforeShow = {}) {
-        forms_.push_back(std::make_unique<Form1>());
+        forms_.push_back(std::make_unique<Form1>(folder_));
         Form1 &f = *forms_.back();
-        f.EndProcess = [this] { ++ended_; };
-        f.ForegroundIsOurs = [this] { return foreground_; };
-        f.ReportStoreFailure = [this](const std::filesystem::path &) { ++storeFailures_; };
-        f.TrayHostAvailable = [this] { return tray_; };
+        Inside(f).Outside().EndProcess = [this] { ++ended_; };
+        Inside(f).Outside().ForegroundIsOurs = [this] { return foreground_; };
+        Inside(f).Outside().ReportStoreFailure = [this](const std::filesystem::path &) { ++storeFailures_; };
+        Inside(f).Outside().TrayHostAvailable = [this] { return tray_; };
         if (beforeShow)
             beforeShow(f);
         f.Show();
-        f.Timer2.SetEnabled(false);
+        Inside(f).Controls().Timer2.SetEnabled(false);
         Pump();
         return f;
     }
@@ -115,28 +121,29 @@ TEST_F(Form1Fixture, FirstStartCreatesTheSettingsAndSetsUpTheWindow) {
     // Captionless, topmost, watched by the interceptor, in the tray with its caption as the tip.
     EXPECT_FALSE(f.HasCaption());
     EXPECT_TRUE(user::IsTopmost(f.hWnd()));
-    EXPECT_TRUE(f.窗口消息拦截1->Intercepting());
-    EXPECT_EQ(f.窗口消息拦截1->被拦截ID(), f.hWnd());
+    EXPECT_TRUE(Inside(f).Controls().窗口消息拦截1->Intercepting());
+    EXPECT_EQ(Inside(f).Controls().窗口消息拦截1->被拦截ID(), f.hWnd());
     user::MINMAXINFO limits{};
     ASSERT_TRUE(user::GetAppliedSizeLimits(f.hWnd(), limits));
     EXPECT_EQ(limits.ptMinTrackSize.x, 300);
     EXPECT_EQ(limits.ptMinTrackSize.y, 150);
-    EXPECT_TRUE(f.栏显图标1->显示图标());
-    EXPECT_EQ(f.栏显图标1->提示(), f.Caption());
-    EXPECT_EQ(f.窗口1->窗口名(), f.Caption());
+    EXPECT_TRUE(Inside(f).Controls().栏显图标1->显示图标());
+    EXPECT_EQ(Inside(f).Controls().栏显图标1->提示(), f.Caption());
+    EXPECT_EQ(Inside(f).Controls().窗口1->窗口名(), f.Caption());
     // The pad font follows the record; the token lists hold the ten default user functions.
-    EXPECT_EQ(f.Picture1->FontName(), u"宋体");
-    EXPECT_EQ(f.Picture1->FontSize(), 14);
-    EXPECT_TRUE(f.Picture1->FontBold());
-    ASSERT_EQ(f.Tokens.FunctionNames.size(), 36u);
-    EXPECT_EQ(f.Tokens.FunctionNames.back(), u"SYX");
-    EXPECT_EQ(f.Tokens.OperatorTokens.size(), 29u);
+    EXPECT_EQ(Inside(f).Controls().Picture1->FontName(), u"宋体");
+    EXPECT_EQ(Inside(f).Controls().Picture1->FontSize(), 14);
+    EXPECT_TRUE(Inside(f).Controls().Picture1->FontBold());
+    ASSERT_EQ(Inside(f).Tokens().FunctionNames.size(), 36u);
+    EXPECT_EQ(Inside(f).Tokens().FunctionNames.back(), u"SYX");
+    EXPECT_EQ(Inside(f).Tokens().OperatorTokens.size(), 29u);
     // The frame's toolbar: eleven items, undo and redo disabled.
-    EXPECT_EQ(f.窗口1->工具列总数(), 11);
-    EXPECT_NE(f.窗口1->工具列配置().find(u"95,45,0,0,0,撤消当前输入|141,43,0,0,0,重做修改"),
-              std::u16string::npos);
-    EXPECT_FALSE(f.SuppressScrollEvents);
-    EXPECT_FALSE(f.Command1->isVisibleTo(&f));
+    EXPECT_EQ(Inside(f).Controls().窗口1->工具列总数(), 11);
+    EXPECT_NE(
+        Inside(f).Controls().窗口1->工具列配置().find(u"95,45,0,0,0,撤消当前输入|141,43,0,0,0,重做修改"),
+        std::u16string::npos);
+    EXPECT_FALSE(Inside(f).SuppressScrollEvents());
+    EXPECT_FALSE(Inside(f).Controls().Command1->isVisibleTo(&f));
     EXPECT_EQ(ended_, 0);
 }
 
@@ -148,12 +155,13 @@ TEST_F(Form1Fixture, CloseStoresThePadFontAndPlaceAndTheNextStartRestoresThem) {
         f.Settings.CursorLine = 7;
         f.Settings.CursorColumn = 3;
         f.Move(3000, 2400, 7500, 4500);
-        f.Picture1->SetFontSize(10.5); // a size between whole points is stored halves to even
+        Inside(f).Controls().Picture1->SetFontSize(
+            10.5); // a size between whole points is stored halves to even
         Pump();
         ASSERT_TRUE(f.Unload());
         EXPECT_TRUE(f.Unloaded());
-        EXPECT_FALSE(f.栏显图标1->显示图标());
-        EXPECT_FALSE(f.窗口消息拦截1->Intercepting());
+        EXPECT_FALSE(Inside(f).Controls().栏显图标1->显示图标());
+        EXPECT_FALSE(Inside(f).Controls().窗口消息拦截1->Intercepting());
     }
     const app::SettingsRecord stored = StoredRecord();
     EXPECT_EQ(stored.Lines[1], u"1+1=2");
@@ -172,7 +180,7 @@ TEST_F(Form1Fixture, CloseStoresThePadFontAndPlaceAndTheNextStartRestoresThem) {
     EXPECT_EQ(again.Left(), 3000);
     EXPECT_EQ(again.Top(), 2400);
     EXPECT_EQ(again.Width(), 7500);
-    EXPECT_EQ(again.Picture1->FontSize(), 10);
+    EXPECT_EQ(Inside(again).Controls().Picture1->FontSize(), 10);
     EXPECT_EQ(storeFailures_, 0);
 }
 
@@ -186,7 +194,7 @@ TEST_F(Form1Fixture, WithoutKeepingTheTextTheNextStartShowsAnEmptyPadButKeepsThe
         f.Settings.FirstLine = 2;
         f.Settings.Select(1, 3, 3, 3);
         f.Settings.DecimalPlaces = 0;
-        f.Picture1->SetFontSize(20);
+        Inside(f).Controls().Picture1->SetFontSize(20);
         f.Unload();
     }
     const app::SettingsRecord stored = StoredRecord();
@@ -223,13 +231,59 @@ TEST_F(Form1Fixture, AStoredWholeWindowTransparencyIsAppliedAtStart) {
     EXPECT_EQ(alpha, 204);
 }
 
+TEST_F(Form1Fixture, WhatThePanelCallsReachesTheWindow) {
+    Form1 &f = Start();
+    // The whole-window transparency of the record, on and off again.
+    f.Settings.WindowTransparency = 30;
+    f.ApplyWindowTransparency();
+    std::uint8_t alpha = 0;
+    ASSERT_TRUE(user::GetLayeredWindowAttributes(f.hWnd(), nullptr, &alpha, nullptr));
+    EXPECT_EQ(alpha, 178);
+    f.Settings.WindowTransparency = 0;
+    f.ApplyWindowTransparency();
+    EXPECT_FALSE(user::GetLayeredWindowAttributes(f.hWnd(), nullptr, &alpha, nullptr)) << "opaque again";
+    // A user function saved by the panel is coloured and explained once the names are rebuilt.
+    f.Settings.CustomFunctions[0] = u"1";
+    f.Settings.CustomFunctions[1] = u"QQQa+b|";
+    EXPECT_NE(Inside(f).Tokens().FunctionNames.back(), u"QQQ");
+    f.RebuildFunctionNames();
+    EXPECT_EQ(Inside(f).Tokens().FunctionNames.back(), u"QQQ");
+    // The folder and the settings file the window was given.
+    EXPECT_EQ(f.ProgramFolder(), folder_);
+    EXPECT_EQ(QString::fromStdString(f.SettingsFile().string()), SettingsPath());
+    EXPECT_EQ(&f.EditorFont(), Inside(f).Controls().Picture1);
+    EXPECT_EQ(&f.窗口1(), Inside(f).Controls().窗口1);
+}
+
+TEST_F(Form1Fixture, StartUpRemovesTheTemporariesThatACrashedRunLeft) {
+    const pid_t crashed = ::fork();
+    if (crashed == 0)
+        ::_exit(0);
+    ::waitpid(crashed, nullptr, 0);
+    const QString ended = QString::number(crashed), live = QString::number(::getpid());
+    ASSERT_TRUE(QDir().mkpath(dir_.path() + "/皮肤"));
+    const QStringList stale = {"/计算器.设.tmp" + ended, "/.计算器.设.tmp" + ended + "-Q2w3E4r5",
+                               "/.记录.TXT.tmp" + ended + "-a", "/皮肤/.配置.INI.tmp" + ended + "-b"};
+    const QStringList kept = {"/记录.TXT", "/.记录.TXT.tmp" + live + "-a"};
+    for (const QString &name : stale + kept) {
+        QFile file(dir_.path() + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("part of a pad");
+    }
+    Start();
+    for (const QString &name : stale)
+        EXPECT_FALSE(QFile::exists(dir_.path() + name)) << name.toStdString();
+    for (const QString &name : kept)
+        EXPECT_TRUE(QFile::exists(dir_.path() + name)) << name.toStdString();
+}
+
 // ---- single instance -------------------------------------------------------------------------
 
 TEST_F(Form1Fixture, ASecondStartWakesTheFirstAndEndsWithoutTouchingTheSettings) {
     Form1 &first = Start();
-    first.隐藏Vexilo计算器_Click(); // hidden to the tray
+    Inside(first).Controls().隐藏Vexilo计算器->Choose(); // hidden to the tray
     ASSERT_FALSE(first.Visible());
-    first.IsActive = false;
+    Inside(first).IsActive() = false;
     first.Settings.Lines[1] = u"only in memory";
     const QDateTime stamp = QFileInfo(SettingsPath()).lastModified();
     QFile file(SettingsPath());
@@ -237,18 +291,16 @@ TEST_F(Form1Fixture, ASecondStartWakesTheFirstAndEndsWithoutTouchingTheSettings)
     const QByteArray before = file.readAll();
     file.close();
 
-    forms_.push_back(std::make_unique<Form1>());
+    forms_.push_back(std::make_unique<Form1>(folder_));
     Form1 &second = *forms_.back();
-    second.EndProcess = [this] { ++ended_; };
+    Inside(second).Outside().EndProcess = [this] { ++ended_; };
     second.Show();
     EXPECT_EQ(ended_, 1);
     EXPECT_TRUE(second.Unloaded());
     EXPECT_EQ(second.Settings.EditorFontName, u""); // it never read the settings file
 
-    for (int i = 0; i < 50 && !first.Visible(); ++i)
-        Pump();
-    EXPECT_TRUE(first.Visible());
-    EXPECT_TRUE(first.IsActive);
+    EXPECT_TRUE(test_support::WaitFor([&] { return first.Visible(); }));
+    EXPECT_TRUE(Inside(first).IsActive());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
     EXPECT_EQ(QFileInfo(SettingsPath()).lastModified(), stamp);
@@ -257,17 +309,79 @@ TEST_F(Form1Fixture, ASecondStartWakesTheFirstAndEndsWithoutTouchingTheSettings)
 TEST_F(Form1Fixture, OnlyKeyCode300WakesTheWindow) {
     Form1 &f = Start();
     f.SetVisible(false);
-    f.IsActive = false;
+    Inside(f).IsActive() = false;
     std::int16_t shift = 0;
     for (std::int16_t code : {std::int16_t{13}, std::int16_t{65}, std::int16_t{299}}) {
-        f.Form_KeyDown(code, shift);
+        f.RaiseKeyDown(code, shift);
         EXPECT_FALSE(f.Visible()) << code;
-        EXPECT_FALSE(f.IsActive) << code;
+        EXPECT_FALSE(Inside(f).IsActive()) << code;
     }
     std::int16_t wake = 300;
-    f.Form_KeyDown(wake, shift);
+    f.RaiseKeyDown(wake, shift);
     EXPECT_TRUE(f.Visible());
-    EXPECT_TRUE(f.IsActive);
+    EXPECT_TRUE(Inside(f).IsActive());
+}
+
+// Watches the wake-ups that reach the window's key handler: how many calls, how deeply they nest,
+// and how many were carried out (the window left active) at the top and inside another call.
+struct WakeProbe {
+    int calls = 0;
+    int depth = 0;
+    int deepest = 0;
+    int carriedOut = 0;
+    int carriedOutInside = 0;
+    void Attach(Form1 &f) {
+        Inside(f).IsActive() = false;
+        f.KeyDown = [this, &f, inner = f.KeyDown](std::int16_t &k, std::int16_t &s) {
+            ++calls;
+            deepest = std::max(deepest, ++depth);
+            const bool activeBefore = Inside(f).IsActive();
+            inner(k, s);
+            if (Inside(f).IsActive() && !activeBefore) {
+                ++(depth > 1 ? carriedOutInside : carriedOut);
+                Inside(f).IsActive() = false;
+            }
+            --depth;
+        };
+    }
+};
+
+TEST_F(Form1Fixture, AWakeUpNeverRunsInsideAnother) {
+    Form1 &f = Start();
+    WakeProbe probe;
+    probe.Attach(f);
+    // Queued as the posted key-downs of a flood would be.
+    for (int i = 0; i < 1000; ++i)
+        services::模拟键盘::PostKeyDown(f.hWnd(), 300);
+    ASSERT_TRUE(test_support::WaitFor([&] { return probe.calls == 1000 && probe.depth == 0; }));
+    EXPECT_GE(probe.carriedOut, 1);
+    EXPECT_EQ(probe.carriedOutInside, 0);
+    EXPECT_LE(probe.deepest, 2); // the ones that its message pump delivered returned at once
+}
+
+TEST_F(Form1Fixture, AFloodOfWakeUpsOnTheSocketLeavesTheWindowWhole) {
+    Form1 &f = Start();
+    f.Settings.Lines[1] = u"1+1=2";
+    WakeProbe probe;
+    probe.Attach(f);
+    app::SingleInstance names(QDir::cleanPath(dir_.path()));
+    QLocalSocket peer;
+    peer.connectToServer(names.SocketPath());
+    ASSERT_TRUE(test_support::WaitFor([&] { return peer.state() == QLocalSocket::ConnectedState; }));
+    const QByteArray burst = QByteArray("wake\n").repeated(1000);
+    for (int i = 0; i < 20; ++i) {
+        peer.write(burst);
+        ASSERT_TRUE(test_support::WaitFor([&] { return peer.bytesToWrite() == 0; }));
+    }
+    peer.disconnectFromServer();
+    ASSERT_TRUE(test_support::WaitFor([&] { return probe.carriedOut > 0 && probe.depth == 0; }));
+    Pump();
+    // At most one wake-up waits in the queue at a time, so none reaches the handler inside another.
+    EXPECT_EQ(probe.deepest, 1);
+    EXPECT_EQ(probe.carriedOutInside, 0);
+    EXPECT_TRUE(f.Visible());
+    ASSERT_TRUE(f.Unload());
+    EXPECT_EQ(StoredRecord().Lines[1], u"1+1=2");
 }
 
 TEST_F(Form1Fixture, AStaleLockOfAnEndedRunDoesNotBlockAStart) {
@@ -325,14 +439,14 @@ TEST_F(Form1Fixture, ResizingPlacesTheControlsAndKeepsTheMinimumSize) {
     Pump();
     const app::PadLayout l =
         app::LayoutForClientSize(static_cast<int>(f.ScaleWidth()), static_cast<int>(f.ScaleHeight()));
-    EXPECT_EQ(f.Picture1->geometry(),
+    EXPECT_EQ(Inside(f).Controls().Picture1->geometry(),
               QRect(l.Picture1.left, l.Picture1.top, l.Picture1.right - l.Picture1.left,
                     l.Picture1.bottom - l.Picture1.top));
-    EXPECT_EQ(f.VScroll1->geometry().x(), l.VScroll1.left);
-    EXPECT_EQ(f.VScroll1->width(), 18);
-    EXPECT_EQ(f.HScroll1->geometry().y(), l.HScroll1.top);
-    EXPECT_EQ(f.HScroll1->height(), 18);
-    EXPECT_EQ(f.Command1->pos(), QPoint(l.Command1.x, l.Command1.y));
+    EXPECT_EQ(Inside(f).Controls().VScroll1->geometry().x(), l.VScroll1.left);
+    EXPECT_EQ(Inside(f).Controls().VScroll1->width(), 18);
+    EXPECT_EQ(Inside(f).Controls().HScroll1->geometry().y(), l.HScroll1.top);
+    EXPECT_EQ(Inside(f).Controls().HScroll1->height(), 18);
+    EXPECT_EQ(Inside(f).Controls().Command1->pos(), QPoint(l.Command1.x, l.Command1.y));
 
     // Too small: snapped back to 6150 x 3000 twips.
     f.Move(f.Left(), f.Top(), 3000, 1500);
@@ -342,16 +456,16 @@ TEST_F(Form1Fixture, ResizingPlacesTheControlsAndKeepsTheMinimumSize) {
 
     // During the frame's live resize nothing happens; its end applies the minimum.
     bool start = true;
-    f.窗口1_窗口改变(start);
+    Inside(f).Controls().窗口1->on窗口改变(start);
     f.Move(f.Left(), f.Top(), 4500, 2250);
     Pump();
     EXPECT_EQ(f.Width(), 4500);
     start = false;
-    f.窗口1_窗口改变(start);
+    Inside(f).Controls().窗口1->on窗口改变(start);
     Pump();
     EXPECT_EQ(f.Width(), 6150);
     EXPECT_EQ(f.Height(), 3000);
-    EXPECT_FALSE(f.SuppressScrollEvents);
+    EXPECT_FALSE(Inside(f).SuppressScrollEvents());
 }
 
 TEST_F(Form1Fixture, MinimisingHidesTheWindowToTheTray) {
@@ -360,15 +474,15 @@ TEST_F(Form1Fixture, MinimisingHidesTheWindowToTheTray) {
     Pump();
     EXPECT_EQ(f.WindowState(), 0);
     EXPECT_FALSE(f.Visible());
-    EXPECT_TRUE(f.栏显图标1->显示图标());
-    EXPECT_TRUE(f.Timer2.Enabled());
+    EXPECT_TRUE(Inside(f).Controls().栏显图标1->显示图标());
+    EXPECT_TRUE(Inside(f).Controls().Timer2.Enabled());
 
     // With auto-hide the minimise parks the shown window at the left edge instead.
-    f.栏显图标1_MouseUp(1, 0);
+    Inside(f).Controls().栏显图标1->MouseUp(1, 0);
     ASSERT_TRUE(f.Visible());
     f.Settings.AutoHide = true;
     std::int32_t minimise = 3;
-    f.窗口1_窗口按钮单击(minimise);
+    Inside(f).Controls().窗口1->on窗口按钮单击(minimise);
     f.SetWindowState(1);
     Pump();
     EXPECT_EQ(f.WindowState(), 0);
@@ -384,14 +498,14 @@ TEST_F(Form1Fixture, WithoutATrayHostTheWindowIsMinimisedInsteadOfHidden) {
     EXPECT_EQ(f.WindowState(), 1);
     EXPECT_TRUE(f.Visible());
     f.SetWindowState(0);
-    f.隐藏Vexilo计算器_Click();
+    Inside(f).Controls().隐藏Vexilo计算器->Choose();
     Pump();
     EXPECT_TRUE(f.Visible());
     EXPECT_EQ(f.WindowState(), 1);
-    EXPECT_TRUE(f.Timer2.Enabled());
+    EXPECT_TRUE(Inside(f).Controls().Timer2.Enabled());
     // A second start's wake-up brings it back to the normal state.
     std::int16_t wake = 300, shift = 0;
-    f.Form_KeyDown(wake, shift);
+    f.RaiseKeyDown(wake, shift);
     Pump();
     EXPECT_EQ(f.WindowState(), 0);
 }
@@ -425,58 +539,65 @@ TEST_F(Form1Fixture, AutoHideParksTheWindowAndThePointerAtTheEdgeBringsItBack) {
     f.Settings.AutoHide = true;
     f.Move(3000, 3000);
     Pump();
-    f.Timer2_Timer(); // our window in front
-    ASSERT_TRUE(f.IsActive);
+    Inside(f).Controls().Timer2.Fire(); // our window in front
+    ASSERT_TRUE(Inside(f).IsActive());
 
     foreground_ = false;
-    f.Timer2_Timer();
-    EXPECT_FALSE(f.IsActive);
+    Inside(f).Controls().Timer2.Fire();
+    EXPECT_FALSE(Inside(f).IsActive());
     EXPECT_EQ(f.Left(), 60 - f.Width());
     EXPECT_TRUE(f.Visible());
-    EXPECT_TRUE(f.Caption() == f.窗口1->窗口名());
+    EXPECT_TRUE(f.Caption() == Inside(f).Controls().窗口1->窗口名());
 
     // The pointer at the left edge but above the window: nothing.
     user::SetCursorPos(1, static_cast<int>(f.Top() / kTwips) - 5);
-    f.Timer2_Timer();
+    Inside(f).Controls().Timer2.Fire();
     EXPECT_EQ(f.Left(), 60 - f.Width());
     // At the window's height: it slides back in and is active.
     user::SetCursorPos(1, static_cast<int>(f.Top() / kTwips) + 20);
-    f.Timer2_Timer();
+    Inside(f).Controls().Timer2.Fire();
     EXPECT_EQ(f.Left(), 150);
-    EXPECT_TRUE(f.IsActive);
-    EXPECT_TRUE(f.Timer2.Enabled());
+    EXPECT_TRUE(Inside(f).IsActive());
+    EXPECT_TRUE(Inside(f).Controls().Timer2.Enabled());
 }
 
 TEST_F(Form1Fixture, TrayClicksHideAndShowAndTheMenuRestartsTheTimer) {
     Form1 &f = Start();
-    f.栏显图标1_MouseUp(1, 0);
+    Inside(f).Controls().栏显图标1->MouseUp(1, 0);
     EXPECT_FALSE(f.Visible());
-    f.栏显图标1_MouseUp(1, 0);
+    Inside(f).Controls().栏显图标1->MouseUp(1, 0);
     EXPECT_TRUE(f.Visible());
 
     // The tray menu: its items in order, then dismissed.
-    QStringList names;
-    for (QAction *a : f.菜单->actions())
-        names << (a->isSeparator() ? QString("-") : a->text());
-    EXPECT_EQ(names, (QStringList{"显示Vexilo计算器", "隐藏Vexilo计算器", "-", "关闭Vexilo计算器"}));
-    QTimer::singleShot(50, f.菜单, [&f] { f.菜单->close(); });
-    f.栏显图标1_MouseUp(2, 0);
-    EXPECT_TRUE(f.Timer2.Enabled());
+    std::vector<std::u16string> names;
+    for (const forms::Menu *item : Inside(f).Controls().菜单->Items())
+        names.push_back(item->IsSeparator() ? u"-" : item->Caption());
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"显示Vexilo计算器", u"隐藏Vexilo计算器", u"-",
+                                                  u"关闭Vexilo计算器"}));
+    bool opened = false;
+    QTimer::singleShot(0, [&opened] {
+        opened = test_support::WaitFor([] { return QApplication::activePopupWidget() != nullptr; });
+        if (opened)
+            QApplication::activePopupWidget()->close();
+    });
+    Inside(f).Controls().栏显图标1->MouseUp(2, 0);
+    EXPECT_TRUE(opened) << "the tray menu popped up and waited";
+    EXPECT_TRUE(Inside(f).Controls().Timer2.Enabled());
     EXPECT_TRUE(f.Visible());
 
     // With auto-hide a parked window comes back on a left click.
     f.Settings.AutoHide = true;
-    f.隐藏Vexilo计算器_Click();
+    Inside(f).Controls().隐藏Vexilo计算器->Choose();
     EXPECT_LT(f.Left(), 0);
-    f.栏显图标1_MouseUp(1, 0);
+    Inside(f).Controls().栏显图标1->MouseUp(1, 0);
     EXPECT_EQ(f.Left(), 150);
 }
 
 TEST_F(Form1Fixture, TheTrayMenuClosesTheWindow) {
     Form1 &f = Start();
-    f.关闭Vexilo计算器->trigger();
+    Inside(f).Controls().关闭Vexilo计算器->Choose();
     EXPECT_TRUE(f.Unloaded());
-    EXPECT_FALSE(f.Timer2.Enabled());
+    EXPECT_FALSE(Inside(f).Controls().Timer2.Enabled());
     EXPECT_TRUE(QFile::exists(SettingsPath()));
 }
 
@@ -495,12 +616,13 @@ TEST_F(Form1Fixture, TheCaretBlinksEvery700MillisecondsAcrossTheTickWrap) {
         {0xFFFFFF00u, 0x00000100u, false},
     };
     for (const Step &s : steps) {
-        f.LastCaretToggle = s.last;
+        Inside(f).LastCaretToggle() = s.last;
         now_ = s.now;
-        const bool before = f.Line1->Visible();
-        f.Timer2_Timer();
-        EXPECT_EQ(f.Line1->Visible() != before, s.toggles) << std::hex << s.last << " -> " << s.now;
-        EXPECT_EQ(f.LastCaretToggle, s.toggles ? s.now : s.last);
+        const bool before = Inside(f).Controls().Line1->Visible();
+        Inside(f).Controls().Timer2.Fire();
+        EXPECT_EQ(Inside(f).Controls().Line1->Visible() != before, s.toggles)
+            << std::hex << s.last << " -> " << s.now;
+        EXPECT_EQ(Inside(f).LastCaretToggle(), s.toggles ? s.now : s.last);
     }
 }
 
@@ -508,35 +630,37 @@ TEST_F(Form1Fixture, ActiveAndInactiveColoursAndTheAutomaticTranslucency) {
     Form1 &f = Start();
     f.Settings.AutoTransparent = true;
     f.Settings.EditorTransparency = 100; // no skin over the background
-    f.IsActive = false;
+    Inside(f).IsActive() = false;
     f.显示();
-    const int x = static_cast<int>(f.Picture1->ScaleWidth()) - 5,
-              y = static_cast<int>(f.Picture1->ScaleHeight()) - 5;
-    EXPECT_EQ(gdi::GetPixel(f.Picture1->hDC(), x, y), 0xE0E0E0u);
+    const int x = static_cast<int>(Inside(f).Controls().Picture1->ScaleWidth()) - 5,
+              y = static_cast<int>(Inside(f).Controls().Picture1->ScaleHeight()) - 5;
+    EXPECT_EQ(gdi::GetPixel(Inside(f).Controls().Picture1->hDC(), x, y), 0xE0E0E0u);
 
-    f.Timer2_Timer(); // the program comes to the front: white
-    EXPECT_TRUE(f.IsActive);
-    EXPECT_EQ(gdi::GetPixel(f.Picture1->hDC(), x, y), 0xFFFFFFu);
+    Inside(f).Controls().Timer2.Fire(); // the program comes to the front: white
+    EXPECT_TRUE(Inside(f).IsActive());
+    EXPECT_EQ(gdi::GetPixel(Inside(f).Controls().Picture1->hDC(), x, y), 0xFFFFFFu);
     EXPECT_FALSE(user::GetWindowLongA(f.hWnd(), user::GWL_EXSTYLE) & user::WS_EX_LAYERED);
 
     foreground_ = false;
-    f.Line1->SetVisible(false);
-    f.Timer2_Timer(); // another program in front: half transparent, caret steady, not redrawn
-    EXPECT_FALSE(f.IsActive);
-    EXPECT_TRUE(f.Line1->Visible());
-    EXPECT_EQ(gdi::GetPixel(f.Picture1->hDC(), x, y), 0xFFFFFFu);
+    Inside(f).Controls().Line1->SetVisible(false);
+    Inside(f)
+        .Controls()
+        .Timer2.Fire(); // another program in front: half transparent, caret steady, not redrawn
+    EXPECT_FALSE(Inside(f).IsActive());
+    EXPECT_TRUE(Inside(f).Controls().Line1->Visible());
+    EXPECT_EQ(gdi::GetPixel(Inside(f).Controls().Picture1->hDC(), x, y), 0xFFFFFFu);
     std::uint8_t alpha = 0;
     ASSERT_TRUE(user::GetLayeredWindowAttributes(f.hWnd(), nullptr, &alpha, nullptr));
     EXPECT_EQ(alpha, 127);
 
     foreground_ = true;
-    f.Timer2_Timer();
+    Inside(f).Controls().Timer2.Fire();
     EXPECT_FALSE(user::GetWindowLongA(f.hWnd(), user::GWL_EXSTYLE) & user::WS_EX_LAYERED);
 
     // With a whole-window transparency set, the automatic one changes nothing.
     f.Settings.WindowTransparency = 30;
     foreground_ = false;
-    f.Timer2_Timer();
+    Inside(f).Controls().Timer2.Fire();
     EXPECT_FALSE(user::GetWindowLongA(f.hWnd(), user::GWL_EXSTYLE) & user::WS_EX_LAYERED);
 }
 
@@ -546,19 +670,19 @@ TEST_F(Form1Fixture, TheWheelScrollsOneLineWithinTheBar) {
     Form1 &f = Start();
     for (int i = 1; i <= 40; ++i)
         f.Settings.Lines[i] = u"line";
-    f.计算最大垂直滚动条();
-    const int maximum = f.VScroll1->Max();
+    Inside(f).Editor().计算最大垂直滚动条();
+    const int maximum = Inside(f).Controls().VScroll1->Max();
     ASSERT_GT(maximum, 2);
-    f.窗口消息拦截1_滚轮动作(0, true, 0, 0);
+    Inside(f).Controls().窗口消息拦截1->滚轮动作(0, true, 0, 0);
     EXPECT_EQ(f.Settings.FirstLine, 1);
-    f.窗口消息拦截1_滚轮动作(0, false, 0, 0);
+    Inside(f).Controls().窗口消息拦截1->滚轮动作(0, false, 0, 0);
     EXPECT_EQ(f.Settings.FirstLine, 2);
-    EXPECT_EQ(f.VScroll1->Value(), 2);
-    f.VScroll1->SetValue(maximum);
+    EXPECT_EQ(Inside(f).Controls().VScroll1->Value(), 2);
+    Inside(f).Controls().VScroll1->SetValue(maximum);
     EXPECT_EQ(f.Settings.FirstLine, maximum);
-    f.窗口消息拦截1_滚轮动作(0, false, 0, 0);
+    Inside(f).Controls().窗口消息拦截1->滚轮动作(0, false, 0, 0);
     EXPECT_EQ(f.Settings.FirstLine, maximum);
-    f.窗口消息拦截1_滚轮动作(0, true, 0, 0);
+    Inside(f).Controls().窗口消息拦截1->滚轮动作(0, true, 0, 0);
     EXPECT_EQ(f.Settings.FirstLine, maximum - 1);
 }
 
@@ -571,7 +695,7 @@ class DrawFixture : public Form1Fixture {
         f.Move(f.Left(), f.Top(), 600 * kTwips, 400 * kTwips);
         Pump();
         f.Settings.EditorTransparency = 100;
-        f.IsActive = false; // grey: a white outline stands out
+        Inside(f).IsActive() = false; // grey: a white outline stands out
         for (int i = 1; i <= app::kPadLines; ++i)
             f.Settings.Lines[i].clear();
         f.Settings.FirstLine = 1;
@@ -583,17 +707,18 @@ class DrawFixture : public Form1Fixture {
     }
     // How many pixels of the colour lie in the columns [x0, x1) of line i's text.
     int Count(Form1 &f, int line, int x0, int x1, gdi::COLORREF colour) {
-        const int lh = f.Editor.Geometry().LineHeight;
+        const int lh = Inside(f).Editor().Geometry().LineHeight;
         const int top = (line - f.Settings.FirstLine) * lh;
         int n = 0;
         for (int y = top; y < top + lh; ++y)
             for (int x = x0; x < x1; ++x)
-                n += gdi::GetPixel(f.Picture1->hDC(), x, y) == colour;
+                n += gdi::GetPixel(Inside(f).Controls().Picture1->hDC(), x, y) == colour;
         return n;
     }
     // The columns of the characters [from, to) (1-based) of line i, as drawn with FirstColumn 0.
     std::pair<int, int> Columns(Form1 &f, int line, int from, int to) {
-        return {3 + f.Editor.PrefixWidth(line, from - 1), 3 + f.Editor.PrefixWidth(line, to - 1)};
+        return {3 + Inside(f).Editor().PrefixWidth(line, from - 1),
+                3 + Inside(f).Editor().PrefixWidth(line, to - 1)};
     }
 };
 
@@ -634,11 +759,12 @@ TEST_F(DrawFixture, ALongLineScrolledSidewaysKeepsItsColoursToBothEdges) {
     f.Settings.Lines[1] = line + u"=1050";
     f.Settings.FirstColumn = 60; // 300 pixels to the right
     f.显示();
-    const int width = static_cast<int>(f.Picture1->ScaleWidth());
+    const int width = static_cast<int>(Inside(f).Controls().Picture1->ScaleWidth());
     const int x0 = 3 - 5 * f.Settings.FirstColumn;
     int shown = 0;
     for (int k = 2; k <= 300; k += 2) { // every plus that lies wholly on the surface is blue
-        const int left = x0 + f.Editor.PrefixWidth(1, k - 1), right = x0 + f.Editor.PrefixWidth(1, k);
+        const int left = x0 + Inside(f).Editor().PrefixWidth(1, k - 1),
+                  right = x0 + Inside(f).Editor().PrefixWidth(1, k);
         if (left < 0 || right > width)
             continue;
         ++shown;
@@ -687,15 +813,15 @@ TEST_F(DrawFixture, TheCursorLineBandAndTheSkinBlend) {
     Form1 &f = Pad();
     f.Settings.CursorLine = 2;
     f.显示();
-    const int lh = f.Editor.Geometry().LineHeight;
-    const gdi::HDC dc = f.Picture1->hDC();
+    const int lh = Inside(f).Editor().Geometry().LineHeight;
+    const gdi::HDC dc = Inside(f).Controls().Picture1->hDC();
     EXPECT_EQ(gdi::GetPixel(dc, 0, lh), gdi::RGB(59, 151, 211));            // the band's border
     EXPECT_EQ(gdi::GetPixel(dc, 50, lh + lh / 2), gdi::RGB(233, 243, 250)); // its fill
     EXPECT_EQ(gdi::GetPixel(dc, 50, 3 * lh + 2), kGrey);                    // outside it
 
     // Half transparent: the window's own surface at (4, 48) lies over the background.
     f.Settings.EditorTransparency = 50;
-    f.IsActive = true;
+    Inside(f).IsActive() = true;
     f.显示();
     const int alpha = 图形操作::AlphaOfTransparency(50);
     for (auto [x, y] : {std::pair{30, 5 * lh + 3}, std::pair{200, 8 * lh + 1}}) {
@@ -717,27 +843,28 @@ TEST_F(DrawFixture, TheCaretAndTheHorizontalLimit) {
     f.Settings.CursorLine = 1;
     f.Settings.CursorColumn = 1;
     f.显示();
-    const int lh = f.Editor.Geometry().LineHeight;
-    EXPECT_EQ(f.Line1->X1(), 2);
-    EXPECT_EQ(f.Line1->Y1(), 0);
-    EXPECT_EQ(f.Line1->Y2(), lh);
+    const int lh = Inside(f).Editor().Geometry().LineHeight;
+    EXPECT_EQ(Inside(f).Controls().Line1->X1(), 2);
+    EXPECT_EQ(Inside(f).Controls().Line1->Y1(), 0);
+    EXPECT_EQ(Inside(f).Controls().Line1->Y2(), lh);
     f.Settings.CursorColumn = 3;
     f.显示();
-    EXPECT_EQ(f.Line1->X1(), f.Editor.PrefixWidth(1, 2) + 2);
-    EXPECT_EQ(f.HScroll1->Max(), 1); // short lines: the least limit
+    EXPECT_EQ(Inside(f).Controls().Line1->X1(), Inside(f).Editor().PrefixWidth(1, 2) + 2);
+    EXPECT_EQ(Inside(f).Controls().HScroll1->Max(), 1); // short lines: the least limit
 
     // A line much wider than the text area sets the limit while it is in view.
     f.Settings.Lines[1] = std::u16string(200, u'9');
     f.显示();
-    const int over = f.Editor.TextWidth(f.Settings.Lines[1]) - f.Editor.Geometry().TextAreaWidth;
-    EXPECT_EQ(f.HScroll1->Max(), static_cast<int>(runtime::RoundHalfEven(over / 5.0)));
+    const int over =
+        Inside(f).Editor().TextWidth(f.Settings.Lines[1]) - Inside(f).Editor().Geometry().TextAreaWidth;
+    EXPECT_EQ(Inside(f).Controls().HScroll1->Max(), static_cast<int>(runtime::RoundHalfEven(over / 5.0)));
     // Scrolled to where only short lines are: the limit drops at the next redraw.
     for (int i = 100; i < 140; ++i)
         f.Settings.Lines[i] = u"1";
-    f.计算最大垂直滚动条();
-    f.VScroll1->SetValue(100);
+    Inside(f).Editor().计算最大垂直滚动条();
+    Inside(f).Controls().VScroll1->SetValue(100);
     EXPECT_EQ(f.Settings.FirstLine, 100);
-    EXPECT_EQ(f.HScroll1->Max(), 1);
+    EXPECT_EQ(Inside(f).Controls().HScroll1->Max(), 1);
     // A cursor column below 1 is raised to 1 by the redraw.
     f.Settings.CursorColumn = 0;
     f.显示();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/form1.h"
+#include "tests/app/form1_test_access.h"
 #include "app/model/token_lists.h"
 #include "platform/forms/app.h"
 #include "platform/sound/sound.h"
@@ -50,34 +51,35 @@ class Form1InputTest : public ::testing::Test {
                               std::filesystem::copy_options::recursive);
         const std::u16string programFolder = runtime::FromUtf8(folder_.string()) + u"/";
         platform::forms::App::SetPathForTesting(programFolder);
-        previousFolder_ = 软件XP化::AppFolder;
-        软件XP化::AppFolder = programFolder;
         sink = std::make_shared<RecordingSink>();
         previousSink_ = platform::sound::SetSink(sink);
 
-        form = std::make_unique<app::Form1>();
+        form = std::make_unique<app::Form1>(programFolder);
         app::SettingsRecord &s = form->Settings;
         app::ApplyFirstRunValues(s, {15360, 11520});
         app::ApplyLoadClamps(s, {15360, 11520});
         s.VoiceReadout = false;
         s.KeySound = u"没声";
-        form->Tokens = app::BuildTokenLists(s.CustomFunctions);
-        form->Editor.StartUpScrollBars();
-        form->Picture1->resize(400, 300);
-        form->ClipboardGetText = [this] { return clipboard; };
-        form->ClipboardSetText = [this](std::u16string_view text) {
+        Inside(*form).Tokens() = app::BuildTokenLists(s.CustomFunctions);
+        Inside(*form).Editor().StartUpScrollBars();
+        Inside(*form).Controls().Picture1->resize(400, 300);
+        Inside(*form).Outside().ClipboardGetText = [this] { return clipboard; };
+        Inside(*form).Outside().ClipboardSetText = [this](std::u16string_view text) {
             clipboard = std::u16string(text);
             ++clipboardWrites;
         };
-        form->ShowMessage = [this](const std::u16string &text) { messages.push_back(text); };
-        form->PopupMenu = [this](QMenu *menu, QPoint) { popups.push_back(menu); };
+        Inside(*form).Outside().ShowMessage = [this](const std::u16string &text) {
+            messages.push_back(text);
+        };
+        Inside(*form).Outside().PopupMenu = [this](platform::forms::Menu *menu, platform::user::POINT) {
+            popups.push_back(menu);
+        };
     }
 
     void TearDown() override {
         form.reset();
         platform::sound::SetSink(previousSink_);
         platform::forms::App::SetPathForTesting(u"");
-        软件XP化::AppFolder = previousFolder_;
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
@@ -88,23 +90,23 @@ class Form1InputTest : public ::testing::Test {
     void Type(const QString &text) {
         for (QChar ch : text) {
             if (ch.unicode() < 128) {
-                QTest::keyClicks(form->Picture1, QString(ch));
+                QTest::keyClicks(Inside(*form).Controls().Picture1, QString(ch));
                 continue;
             }
             QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-            QCoreApplication::sendEvent(form->Picture1, &press);
+            QCoreApplication::sendEvent(Inside(*form).Controls().Picture1, &press);
             QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-            QCoreApplication::sendEvent(form->Picture1, &release);
+            QCoreApplication::sendEvent(Inside(*form).Controls().Picture1, &release);
         }
     }
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(form->Picture1, key, modifiers);
+        QTest::keyClick(Inside(*form).Controls().Picture1, key, modifiers);
     }
     // Text committed by an input method.
     void Commit(const QString &text) {
         QInputMethodEvent event;
         event.setCommitString(text);
-        QCoreApplication::sendEvent(form->Picture1, &event);
+        QCoreApplication::sendEvent(Inside(*form).Controls().Picture1, &event);
     }
     std::u16string Line(int k) const { return form->Settings.Lines[static_cast<std::size_t>(k)]; }
     void SetPad(const std::vector<std::u16string> &lines) {
@@ -125,11 +127,10 @@ class Form1InputTest : public ::testing::Test {
     std::u16string clipboard;
     int clipboardWrites = 0;
     std::vector<std::u16string> messages;
-    std::vector<QMenu *> popups;
+    std::vector<platform::forms::Menu *> popups;
 
   private:
     std::filesystem::path folder_;
-    std::u16string previousFolder_;
     std::shared_ptr<platform::sound::SoundSink> previousSink_;
 };
 

@@ -4,12 +4,14 @@
 #include "form1_input_fixture.h"
 
 #include "app/form1_menus.h"
+#include "app/model/text_file.h"
+#include "dialogs/about_box.h"
+#include "dialogs/form3.h"
+#include "support/wait.h"
 #include "runtime/codepage.h"
 
-#include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QMenu>
 #include <QPushButton>
 
 #include <fstream>
@@ -23,10 +25,10 @@ std::string ReadBytes(const std::filesystem::path &file) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::vector<std::u16string> Names(const QMenu *menu) {
+std::vector<std::u16string> Names(const platform::forms::Menu *menu) {
     std::vector<std::u16string> names;
-    for (const QAction *action : menu->actions())
-        names.push_back(action->objectName().toStdU16String());
+    for (const platform::forms::Menu *item : menu->Items())
+        names.push_back(item->Name());
     return names;
 }
 
@@ -43,7 +45,7 @@ TEST_F(Form1InputTest, EnterEvaluatesTheTypedLineAndCopiesTheResult) {
     EXPECT_TRUE(form->isEnabled()) << "the window is enabled again after the evaluation";
     // Five keys and Enter each play the key sound.
     EXPECT_EQ(sink->played, std::vector<std::u16string>(6, u"键音01.WAV"));
-    EXPECT_EQ(form->窗口1->提示栏().rfind(u"行2,列1", 0), 0u) << "tips follow the cursor";
+    EXPECT_EQ(Inside(*form).Controls().窗口1->提示栏().rfind(u"行2,列1", 0), 0u) << "tips follow the cursor";
 }
 
 TEST_F(Form1InputTest, ChineseWordsAndFullWidthFormsFromKeysAndInputMethods) {
@@ -72,7 +74,8 @@ TEST_F(Form1InputTest, ChineseWordsAndFullWidthFormsFromKeysAndInputMethods) {
 
 TEST_F(Form1InputTest, EnterOnAFunctionNameAsksForTheArgumentsThroughTheParameterWindow) {
     std::vector<std::pair<std::u16string, std::u16string>> asked;
-    form->AskArguments = [&](const std::u16string &form2Tag, const std::u16string &picture1Tag) {
+    Inside(*form).Outside().AskArguments = [&](const std::u16string &form2Tag,
+                                               const std::u16string &picture1Tag) {
         asked.emplace_back(form2Tag, picture1Tag);
         return std::u16string(u"(30)");
     };
@@ -96,25 +99,27 @@ TEST_F(Form1InputTest, ResultIsCutRoundedAndGroupedAndTheReadoutSpeaksItAsShown)
     EXPECT_EQ(Line(1), u"1234.5678=1,234.57");
     EXPECT_EQ(clipboard, u"1,234.57");
     // The readout waits for Timer3 with the pad disabled.
-    EXPECT_FALSE(form->Picture1->isEnabled());
-    EXPECT_TRUE(form->Timer3.Enabled());
-    EXPECT_EQ(form->Timer3Tag, u"1234.57");
+    EXPECT_FALSE(Inside(*form).Controls().Picture1->isEnabled());
+    EXPECT_TRUE(Inside(*form).Controls().Timer3.Enabled());
+    EXPECT_EQ(Inside(*form).Timer3Tag(), u"1234.57");
 
     sink->played.clear();
     bool stopShown = false;
-    sink->onStart = [&](const std::u16string &) { stopShown = stopShown || !form->Command1->isHidden(); };
-    form->Timer3_Timer();
+    sink->onStart = [&](const std::u16string &) {
+        stopShown = stopShown || !Inside(*form).Controls().Command1->isHidden();
+    };
+    Inside(*form).Controls().Timer3.Fire();
     const std::vector<std::u16string> words{u"等于.wav", u"一.wav", u"千.wav", u"二.wav",
                                             u"百.wav",   u"三.wav", u"十.wav", u"四.wav",
                                             u"点.wav",   u"五.wav", u"七.wav"};
     EXPECT_EQ(sink->played, words);
     EXPECT_TRUE(stopShown) << "停止报数 is shown while the readout speaks";
-    EXPECT_EQ(form->窗口1->提示栏(), u"              读数：壹仟贰佰叁拾肆元伍角柒分");
-    EXPECT_TRUE(form->Picture1->isEnabled());
-    EXPECT_TRUE(form->Command1->isHidden());
-    EXPECT_TRUE(form->Timer3.Enabled()) << "the next tick ends the readout";
-    form->Timer3_Timer();
-    EXPECT_FALSE(form->Timer3.Enabled());
+    EXPECT_EQ(Inside(*form).Controls().窗口1->提示栏(), u"              读数：壹仟贰佰叁拾肆元伍角柒分");
+    EXPECT_TRUE(Inside(*form).Controls().Picture1->isEnabled());
+    EXPECT_TRUE(Inside(*form).Controls().Command1->isHidden());
+    EXPECT_TRUE(Inside(*form).Controls().Timer3.Enabled()) << "the next tick ends the readout";
+    Inside(*form).Controls().Timer3.Fire();
+    EXPECT_FALSE(Inside(*form).Controls().Timer3.Enabled());
 }
 
 TEST_F(Form1InputTest, StopButtonEndsTheReadoutAndThePadTakesKeysAgain) {
@@ -124,11 +129,11 @@ TEST_F(Form1InputTest, StopButtonEndsTheReadoutAndThePadTakesKeysAgain) {
     sink->played.clear();
     sink->onStart = [&](const std::u16string &word) {
         if (word == u"二.wav")
-            form->Command1->click();
+            Inside(*form).Controls().Command1->click();
     };
-    form->Timer3_Timer();
+    Inside(*form).Controls().Timer3.Fire();
     EXPECT_EQ(sink->played, (std::vector<std::u16string>{u"等于.wav", u"一.wav", u"百.wav", u"二.wav"}));
-    EXPECT_TRUE(form->Picture1->isEnabled());
+    EXPECT_TRUE(Inside(*form).Controls().Picture1->isEnabled());
     Type("1");
     EXPECT_EQ(Line(2), u"1");
 }
@@ -144,13 +149,13 @@ TEST_F(Form1InputTest, ResultArrivingDuringAReadoutIsReadAfterItAndNeverInsideIt
             // The panel sends keys while the pad is disabled; Timer3 ticks during the pumping.
             for (std::int16_t code : {std::int16_t{'8'}, std::int16_t{13}})
                 form->Picture1_KeyPress(code);
-            form->Timer3.Fire();
+            Inside(*form).Controls().Timer3.Fire();
         }
     };
-    form->Timer3_Timer();
+    Inside(*form).Controls().Timer3.Fire();
     EXPECT_EQ(sink->played, (std::vector<std::u16string>{u"等于.wav", u"七.wav", u"等于.wav", u"八.wav"}));
     EXPECT_EQ(Line(2), u"8=8");
-    EXPECT_TRUE(form->Picture1->isEnabled());
+    EXPECT_TRUE(Inside(*form).Controls().Picture1->isEnabled());
 }
 
 // ---- keys, mouse, tips ---------------------------------------------------------------------
@@ -161,7 +166,7 @@ TEST_F(Form1InputTest, ShiftSelectionDeleteAndUndoThroughTheKeys) {
     Key(Qt::Key_Home);
     Key(Qt::Key_Right, Qt::ShiftModifier);
     Key(Qt::Key_Right, Qt::ShiftModifier);
-    EXPECT_EQ(form->SelectedText(), u"ab");
+    EXPECT_EQ(Inside(*form).Editor().SelectedText(), u"ab");
     Key(Qt::Key_Delete);
     EXPECT_EQ(Line(1), u"cdef");
     Key(Qt::Key_Z, Qt::ControlModifier);
@@ -176,31 +181,33 @@ TEST_F(Form1InputTest, ShiftSelectionDeleteAndUndoThroughTheKeys) {
 TEST_F(Form1InputTest, MousePlacesTheCursorDragsASelectionAndTheRightButtonPopsUpTheEditMenu) {
     SetPad({u"abcdef", u"ghijkl"});
     PlaceCursor(1, 1);
-    const int x = form->Editor.TextWidth(u"abc") + 1;
-    QTest::mouseClick(form->Picture1, Qt::LeftButton, Qt::NoModifier, QPoint(x, 2));
+    const int x = Inside(*form).Editor().TextWidth(u"abc") + 1;
+    QTest::mouseClick(Inside(*form).Controls().Picture1, Qt::LeftButton, Qt::NoModifier, QPoint(x, 2));
     EXPECT_EQ(form->Settings.CursorColumn, 4);
     EXPECT_EQ(form->Settings.CursorLine, 1);
-    QTest::mouseDClick(form->Picture1, Qt::LeftButton, Qt::NoModifier, QPoint(x, 2));
-    EXPECT_EQ(form->SelectedText(), u"abcdef");
+    QTest::mouseDClick(Inside(*form).Controls().Picture1, Qt::LeftButton, Qt::NoModifier, QPoint(x, 2));
+    EXPECT_EQ(Inside(*form).Editor().SelectedText(), u"abcdef");
     // A drag from line 2 up to line 1 selects from the point on line 1 to where it started.
-    const int lineHeight = form->Editor.Geometry().LineHeight;
-    QTest::mousePress(form->Picture1, Qt::LeftButton, Qt::NoModifier, QPoint(x, lineHeight + 2));
-    QTest::mouseMove(form->Picture1, QPoint(form->Editor.TextWidth(u"a") + 1, 2));
-    QTest::mouseRelease(form->Picture1, Qt::LeftButton, Qt::NoModifier,
-                        QPoint(form->Editor.TextWidth(u"a") + 1, 2));
-    EXPECT_EQ(form->SelectedText(), u"bcdef\r\nghi");
+    const int lineHeight = Inside(*form).Editor().Geometry().LineHeight;
+    QTest::mousePress(Inside(*form).Controls().Picture1, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(x, lineHeight + 2));
+    QTest::mouseMove(Inside(*form).Controls().Picture1,
+                     QPoint(Inside(*form).Editor().TextWidth(u"a") + 1, 2));
+    QTest::mouseRelease(Inside(*form).Controls().Picture1, Qt::LeftButton, Qt::NoModifier,
+                        QPoint(Inside(*form).Editor().TextWidth(u"a") + 1, 2));
+    EXPECT_EQ(Inside(*form).Editor().SelectedText(), u"bcdef\r\nghi");
     EXPECT_EQ(form->Settings.CursorLine, 2) << "the cursor stays where the button went down";
-    QTest::mouseClick(form->Picture1, Qt::RightButton, Qt::NoModifier, QPoint(x, 2));
+    QTest::mouseClick(Inside(*form).Controls().Picture1, Qt::RightButton, Qt::NoModifier, QPoint(x, 2));
     ASSERT_EQ(popups.size(), 1u);
-    EXPECT_EQ(popups[0], form->编辑);
+    EXPECT_EQ(popups[0], Inside(*form).Controls().编辑);
 }
 
 TEST_F(Form1InputTest, TipsBarClickAppendsItsTextOnce) {
     SetPad({u"1+2"});
     PlaceCursor(4, 1);
-    form->窗口1->提示栏(u"  Sqr(4) ");
-    form->窗口1->on状态栏单击(0, 0);
-    form->窗口1->on状态栏单击(0, 0);
+    Inside(*form).Controls().窗口1->提示栏(u"  Sqr(4) ");
+    Inside(*form).Controls().窗口1->on状态栏单击(0, 0);
+    Inside(*form).Controls().窗口1->on状态栏单击(0, 0);
     EXPECT_EQ(Line(1), u"1+2Sqr(4)");
 }
 
@@ -220,10 +227,10 @@ TEST_F(Form1InputTest, PasteOfSeveralLinesSplitsThemOverThePad) {
 
 TEST_F(Form1InputTest, SystemClipboardLinesEndWithLineFeedsOutsideThePad) {
     form.reset();
-    form = std::make_unique<app::Form1>();
+    form = std::make_unique<app::Form1>(runtime::FromUtf8(Folder().string()) + u"/");
     app::ApplyFirstRunValues(form->Settings, {15360, 11520});
     app::ApplyLoadClamps(form->Settings, {15360, 11520});
-    form->Picture1->resize(400, 300);
+    Inside(*form).Controls().Picture1->resize(400, 300);
     QGuiApplication::clipboard()->setText(QString::fromUtf8("1+1\n2+2\n"));
     Key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Line(1), u"1+1");
@@ -257,11 +264,11 @@ TEST_F(Form1InputTest, CutCopyAndSelectAll) {
 TEST_F(Form1InputTest, SaveAndOpenATextFile) {
     const std::filesystem::path file = Folder() / "记录.TXT";
     const std::u16string path = runtime::FromUtf8(file.string());
-    form->AskSavePath = [&](std::u16string &chosen) {
+    Inside(*form).Outside().AskSavePath = [&](std::u16string &chosen) {
         chosen = path;
         return true;
     };
-    form->AskOpenPath = [&](std::u16string &chosen) {
+    Inside(*form).Outside().AskOpenPath = [&](std::u16string &chosen) {
         chosen = path;
         return true;
     };
@@ -283,32 +290,56 @@ TEST_F(Form1InputTest, SaveAndOpenATextFile) {
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(Form1InputTest, ADeviceOrAFileTooLargeForThePadIsRefusedWithAMessage) {
+    const std::filesystem::path huge = Folder() / "huge.TXT";
+    std::ofstream(huge) << "1+1";
+    std::filesystem::resize_file(huge, app::kMaxTextFileBytes + 1);
+    const std::u16string hugePath = runtime::FromUtf8(huge.string());
+    struct Case {
+        std::u16string path;
+        std::u16string message;
+    };
+    for (const Case &c : {Case{u"/dev/zero", u"无法读取文件：/dev/zero"},
+                          Case{hugePath, u"文件太大，无法打开：" + hugePath}}) {
+        Inside(*form).Outside().AskOpenPath = [&](std::u16string &chosen) {
+            chosen = c.path;
+            return true;
+        };
+        SetPad({u"keep me"});
+        messages.clear();
+        Inside(*form).Controls().Item(u"打开文本")->Choose();
+        EXPECT_EQ(Line(1), u"keep me");
+        EXPECT_FALSE(Inside(*form).Undo().UndoEnabled()) << "no snapshot for a file that was not read";
+        EXPECT_EQ(messages, std::vector<std::u16string>{c.message});
+    }
+}
+
 TEST_F(Form1InputTest, FileFailuresShowAMessageAndLeavePadAndFileAsTheyWere) {
     const std::filesystem::path blocker = Folder() / "not-a-folder";
     std::ofstream(blocker) << "x";
-    form->AskOpenPath = [&](std::u16string &chosen) {
+    Inside(*form).Outside().AskOpenPath = [&](std::u16string &chosen) {
         chosen = runtime::FromUtf8((Folder() / "missing.TXT").string());
         return true;
     };
-    form->AskSavePath = [&](std::u16string &chosen) {
+    Inside(*form).Outside().AskSavePath = [&](std::u16string &chosen) {
         chosen = runtime::FromUtf8((blocker / "x.TXT").string());
         return true;
     };
     SetPad({u"keep me"});
-    form->打开文本_Click();
+    Inside(*form).Controls().Item(u"打开文本")->Choose();
     EXPECT_EQ(Line(1), u"keep me");
-    EXPECT_FALSE(form->Undo.UndoEnabled()) << "no snapshot for a file that was not read";
-    form->保存为文本_Click();
+    EXPECT_FALSE(Inside(*form).Undo().UndoEnabled()) << "no snapshot for a file that was not read";
+    Inside(*form).Controls().Item(u"保存为文本")->Choose();
     EXPECT_EQ(ReadBytes(blocker), "x");
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_NE(messages[0].find(u"missing.TXT"), std::u16string::npos);
     EXPECT_NE(messages[1].find(u"x.TXT"), std::u16string::npos);
 
     // Cancelled dialogs: nothing at all.
-    form->AskOpenPath = [](std::u16string &) { return false; };
-    form->AskSavePath = [](std::u16string &) { return false; };
-    form->打开文本_Click();
-    form->保存为文本_Click();
+    Inside(*form).Outside().AskOpenPath = [](std::u16string &) { return false; };
+    Inside(*form).Outside().AskSavePath = [](std::u16string &) { return false; };
+    Inside(*form).Controls().Item(u"打开文本")->Choose();
+    Inside(*form).Controls().Item(u"保存为文本")->Choose();
     EXPECT_EQ(Line(1), u"keep me");
     EXPECT_EQ(messages.size(), 2u);
 }
@@ -316,25 +347,40 @@ TEST_F(Form1InputTest, FileFailuresShowAMessageAndLeavePadAndFileAsTheyWere) {
 // ---- menus, toggles, toolbar ---------------------------------------------------------------
 
 TEST_F(Form1InputTest, MenusHoldTheirItemsInOrder) {
-    EXPECT_EQ(Names(form->编辑),
+    EXPECT_EQ(Names(Inside(*form).Controls().编辑),
               (std::vector<std::u16string>{u"撤消", u"重做", u"ooooo1", u"剪切", u"复制", u"粘贴", u"删除",
                                            u"ooooo2", u"全选", u"全部清空", u"按(0)", u"按(1)", u"按(2)"}));
-    EXPECT_EQ(Names(form->设置m), (std::vector<std::u16string>{
-                                      u"配置", u"设置a", u"设置千分", u"设置万分", u"设置复制", u"设置保存",
-                                      u"设置隐藏", u"设置透明", u"设置替换", u"设置字体", u"设置语音",
-                                      u"四舍五入", u"笔记本模式", u"用空格代替", u"结果剪贴板"}));
-    EXPECT_EQ(Names(form->帮助), (std::vector<std::u16string>{u"简单", u"关于Vexilo"}));
-    EXPECT_EQ(Names(form->文件), (std::vector<std::u16string>{u"保存为文本", u"打开文本"}));
-    EXPECT_EQ(form->MenuItem(u"撤消")->text(), QString::fromUtf8("撤消\tCtrl+Z"));
-    EXPECT_EQ(form->MenuItem(u"打开文本")->text(), QString::fromUtf8("打开文本文件\tCtrl+O"));
-    EXPECT_FALSE(form->MenuItem(u"按(0)")->isVisible());
-    EXPECT_FALSE(form->MenuItem(u"设置字体")->isCheckable());
+    EXPECT_EQ(
+        Names(Inside(*form).Controls().设置m),
+        (std::vector<std::u16string>{u"配置", u"设置a", u"设置千分", u"设置万分", u"设置复制", u"设置保存",
+                                     u"设置隐藏", u"设置透明", u"设置替换", u"设置字体", u"设置语音",
+                                     u"四舍五入", u"笔记本模式", u"用空格代替", u"结果剪贴板"}));
+    EXPECT_EQ(Names(Inside(*form).Controls().帮助), (std::vector<std::u16string>{u"简单", u"关于Vexilo"}));
+    EXPECT_EQ(Names(Inside(*form).Controls().文件),
+              (std::vector<std::u16string>{u"保存为文本", u"打开文本"}));
+    const app::Form1Controls &c = Inside(*form).Controls();
+    EXPECT_EQ(c.Item(u"撤消")->Caption(), u"撤消");
+    EXPECT_EQ(c.Item(u"撤消")->ShortcutText(), u"Ctrl+Z");
+    EXPECT_EQ(c.Item(u"打开文本")->Caption(), u"打开文本文件");
+    EXPECT_EQ(c.Item(u"打开文本")->ShortcutText(), u"Ctrl+O");
+    EXPECT_TRUE(c.Item(u"ooooo1")->IsSeparator());
+    EXPECT_FALSE(c.Item(u"按(0)")->Visible());
+    EXPECT_EQ(c.Item(u"按(2)")->Index(), 2);
+    // The menus themselves show only as pop-ups.
+    for (const platform::forms::Menu *menu : {c.文件, c.编辑, c.设置m, c.帮助, c.菜单})
+        EXPECT_FALSE(menu->Visible());
+    // 字体设置 has no check mark, whatever the flags.
+    for (const auto &item : app::kSettingToggles)
+        if (!app::SettingChecked(form->Settings, item.Toggle))
+            app::FlipSetting(form->Settings, item.Toggle);
+    form->菜单设置();
+    EXPECT_FALSE(c.Item(u"设置字体")->Checked());
 }
 
 TEST_F(Form1InputTest, TogglesFlipTheirSettingsAndTheCheckMarksFollow) {
     const auto checks = [&] {
         for (const auto &item : app::kSettingToggles)
-            EXPECT_EQ(form->MenuItem(item.Name)->isChecked(),
+            EXPECT_EQ(Inside(*form).Controls().Item(item.Name)->Checked(),
                       app::SettingChecked(form->Settings, item.Toggle))
                 << std::string(QString::fromStdU16String(std::u16string(item.Name)).toUtf8());
     };
@@ -342,7 +388,7 @@ TEST_F(Form1InputTest, TogglesFlipTheirSettingsAndTheCheckMarksFollow) {
     checks();
     for (const auto &item : app::kSettingToggles) {
         const bool before = app::SettingChecked(form->Settings, item.Toggle);
-        form->MenuItem(item.Name)->trigger();
+        Inside(*form).Controls().Item(item.Name)->Choose();
         EXPECT_NE(app::SettingChecked(form->Settings, item.Toggle), before);
         checks();
     }
@@ -350,9 +396,9 @@ TEST_F(Form1InputTest, TogglesFlipTheirSettingsAndTheCheckMarksFollow) {
     form->Settings.ThousandsGroup = false;
     form->Settings.TenThousandsGroup = true;
     form->菜单设置();
-    form->设置千分_Click();
-    EXPECT_TRUE(form->MenuItem(u"设置千分")->isChecked());
-    EXPECT_FALSE(form->MenuItem(u"设置万分")->isChecked());
+    Inside(*form).Controls().Item(u"设置千分")->Choose();
+    EXPECT_TRUE(Inside(*form).Controls().Item(u"设置千分")->Checked());
+    EXPECT_FALSE(Inside(*form).Controls().Item(u"设置万分")->Checked());
     // A field changed elsewhere (the panel's save) shows after 菜单设置.
     form->Settings.RoundDecimals = !form->Settings.RoundDecimals;
     form->菜单设置();
@@ -361,38 +407,40 @@ TEST_F(Form1InputTest, TogglesFlipTheirSettingsAndTheCheckMarksFollow) {
 
 TEST_F(Form1InputTest, TheElevenToolbarItemsReachTheirCommands) {
     int opens = 0, saves = 0, panels = -1;
-    form->AskOpenPath = [&](std::u16string &) { return ++opens, false; };
-    form->AskSavePath = [&](std::u16string &) { return ++saves, false; };
+    Inside(*form).Outside().AskOpenPath = [&](std::u16string &) { return ++opens, false; };
+    Inside(*form).Outside().AskSavePath = [&](std::u16string &) { return ++saves, false; };
     form->ShowPanel = [&](int page) { panels = page; };
 
-    form->窗口1_工具栏单击(1);
+    Inside(*form).Controls().窗口1->on工具栏单击(1);
     EXPECT_EQ(opens, 1);
-    form->窗口1_工具栏单击(2);
+    Inside(*form).Controls().窗口1->on工具栏单击(2);
     EXPECT_EQ(saves, 1);
     SetPad({u"text"});
-    form->窗口1_工具栏单击(3);
+    Inside(*form).Controls().窗口1->on工具栏单击(3);
     EXPECT_EQ(Line(1), u"");
-    form->窗口1_工具栏单击(4);
+    Inside(*form).Controls().窗口1->on工具栏单击(4);
     EXPECT_EQ(Line(1), u"text");
-    form->窗口1_工具栏单击(5);
+    Inside(*form).Controls().窗口1->on工具栏单击(5);
     EXPECT_EQ(Line(1), u"");
-    form->窗口1_工具栏单击(6);
-    form->窗口1_工具栏单击(10);
-    form->窗口1_工具栏单击(11);
-    EXPECT_EQ(popups, (std::vector<QMenu *>{form->编辑, form->设置m, form->帮助}));
-    form->窗口1_工具栏单击(7);
+    Inside(*form).Controls().窗口1->on工具栏单击(6);
+    Inside(*form).Controls().窗口1->on工具栏单击(10);
+    Inside(*form).Controls().窗口1->on工具栏单击(11);
+    EXPECT_EQ(popups, (std::vector<platform::forms::Menu *>{Inside(*form).Controls().编辑,
+                                                            Inside(*form).Controls().设置m,
+                                                            Inside(*form).Controls().帮助}));
+    Inside(*form).Controls().窗口1->on工具栏单击(7);
     EXPECT_EQ(panels, 0);
     form->Settings.EditorFontSize = 9;
-    form->窗口1_工具栏单击(8);
+    Inside(*form).Controls().窗口1->on工具栏单击(8);
     EXPECT_EQ(form->Settings.EditorFontSize, 10);
-    EXPECT_EQ(form->Picture1->FontSize(), 10);
-    form->窗口1_工具栏单击(8);
+    EXPECT_EQ(Inside(*form).Controls().Picture1->FontSize(), 10);
+    Inside(*form).Controls().窗口1->on工具栏单击(8);
     EXPECT_EQ(form->Settings.EditorFontSize, 12);
-    form->窗口1_工具栏单击(9);
+    Inside(*form).Controls().窗口1->on工具栏单击(9);
     EXPECT_EQ(form->Settings.EditorFontSize, 10);
     // Other numbers do nothing.
-    form->窗口1_工具栏单击(0);
-    form->窗口1_工具栏单击(12);
+    Inside(*form).Controls().窗口1->on工具栏单击(0);
+    Inside(*form).Controls().窗口1->on工具栏单击(12);
     EXPECT_EQ(popups.size(), 3u);
     EXPECT_EQ(opens + saves, 2);
 }
@@ -418,29 +466,61 @@ TEST_F(Form1InputTest, FontCommandKeepsThePadFontInTheRecordInWholePoints) {
     };
     const Case cases[] = {{10.5, 10, true}, {11.5, 12, true}, {16, 16, false}};
     for (const Case &c : cases) {
-        form->AskFont = [&] {
-            form->Picture1->SetFontSize(c.chosen);
-            form->Picture1->SetFontItalic(true);
+        Inside(*form).Outside().AskFont = [&] {
+            Inside(*form).Controls().Picture1->SetFontSize(c.chosen);
+            Inside(*form).Controls().Picture1->SetFontItalic(true);
             return c.confirmed;
         };
-        form->设置字体_Click();
+        Inside(*form).Controls().Item(u"设置字体")->Choose();
         EXPECT_EQ(form->Settings.EditorFontSize, c.stored) << c.chosen;
         EXPECT_TRUE(form->Settings.EditorFontItalic);
-        EXPECT_EQ(form->Settings.EditorFontName, form->Picture1->FontName());
+        EXPECT_EQ(form->Settings.EditorFontName, Inside(*form).Controls().Picture1->FontName());
     }
 }
 
-TEST_F(Form1InputTest, PanelAndAboutCommandsDoNothingUntilThoseWindowsExist) {
+TEST_F(Form1InputTest, PanelAndAboutCommandsOpenTheirWindowsOwnedByTheMainWindow) {
+    const auto childOf = [&]<class T>(T *) -> T * {
+        for (QObject *child : form->children())
+            if (auto *window = dynamic_cast<T *>(child); window && window->Loaded())
+                return window;
+        return nullptr;
+    };
     SetPad({u"1"});
-    form->按_Click(0);
-    form->配置_Click();
-    form->关于Vexilo_Click();
+    PlaceCursor(2, 1);
+    form->Move(1500, 1200, 6150, 4100);
+    const double mainLeft = form->Left();
+    Inside(*form).Controls().Item(u"按(0)")->Choose();
+    dialogs::Form3 *panel = childOf(static_cast<dialogs::Form3 *>(nullptr));
+    ASSERT_NE(panel, nullptr) << "the toolbar's 键盘 opens the panel";
+    EXPECT_TRUE(panel->Frame1()(0).Visible());
+    EXPECT_NEAR(panel->Left(), mainLeft + 2000, 15);
+    ASSERT_TRUE(test_support::WaitFor([&] { return !panel->Timer1().Enabled(); }));
+    panel->Command1()(5).SetValue(true);
+    panel->Command1()(12).SetValue(true);
+    EXPECT_EQ(Line(1), u"15＋") << "the panel types through the pad's own key handling";
+
+    Inside(*form).Controls().Item(u"配置")->Choose();
+    EXPECT_EQ(childOf(static_cast<dialogs::Form3 *>(nullptr)), panel);
+    EXPECT_TRUE(panel->Frame1()(3).Visible());
+    panel->选(0);
     Key(Qt::Key_F12);
-    EXPECT_EQ(Line(1), u"1");
-    int page = -1;
-    form->ShowPanel = [&](int p) { page = p; };
-    Key(Qt::Key_F12);
-    EXPECT_EQ(page, 3);
+    EXPECT_TRUE(panel->Frame1()(3).Visible()) << "F12 is 配置";
+    // 保存 reaches the main window's record, file, name lists and check marks.
+    form->Settings.CustomFunctions[0] = u"10";
+    panel->Check1()(0).SetValue(platform::forms::vbChecked);
+    panel->Command5().SetValue(true);
+    EXPECT_TRUE(form->Settings.ThousandsGroup);
+    EXPECT_TRUE(Inside(*form).Controls().Item(u"设置千分")->Checked());
+    EXPECT_TRUE(std::filesystem::exists(form->SettingsFile()));
+    EXPECT_NE(Inside(*form).Tokens().FunctionNameList.find(u"SSA,"), std::u16string::npos);
+
+    Inside(*form).Controls().Item(u"关于Vexilo")->Choose();
+    dialogs::frmAbout *about = childOf(static_cast<dialogs::frmAbout *>(nullptr));
+    ASSERT_NE(about, nullptr) << "关于Vexilo opens the about box";
+    EXPECT_TRUE(about->isVisible());
+    form->窗口1().on图标单击();
+    EXPECT_EQ(childOf(static_cast<dialogs::frmAbout *>(nullptr)), about)
+        << "the caption icon shows the same box";
 }
 
 } // namespace

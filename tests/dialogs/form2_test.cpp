@@ -5,11 +5,13 @@
 #include "frame/skin_frame.h"
 #include "platform/forms/app.h"
 #include "platform/user/user.h"
+#include "support/when.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QPushButton>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -23,6 +25,11 @@ using dialogs::Form2;
 
 std::u16string U(const QString &s) {
     return s.toStdU16String();
+}
+
+// The editor inside the window's text box.
+QPlainTextEdit *Editor(Form2 &w) {
+    return qobject_cast<QPlainTextEdit *>(w.Text1()->EditPart());
 }
 
 // ---- the text rules ------------------------------------------------------------------------
@@ -118,10 +125,10 @@ class Form2Window : public ::testing::Test {
     }
     void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = {}) {
         QKeyEvent press(QEvent::KeyPress, key, mods, text);
-        QApplication::sendEvent(window_->Text1(), &press);
+        QApplication::sendEvent(window_->Text1()->EditPart(), &press);
         if (window_) {
             QKeyEvent release(QEvent::KeyRelease, key, mods, text);
-            QApplication::sendEvent(window_->Text1(), &release);
+            QApplication::sendEvent(window_->Text1()->EditPart(), &release);
         }
     }
     void Type(const QString &s) {
@@ -141,17 +148,17 @@ class Form2Window : public ::testing::Test {
 TEST_F(Form2Window, SetUpFillsTheBoxFromPicture1Tag) {
     Form2 &w = Open(u"SIN,1", u"(3,4)");
     EXPECT_EQ(w.Text1Text(), u"3\r\n4");
-    EXPECT_EQ(U(w.Label1()->text()), u"“SIN”需要 1 个参数");
-    EXPECT_EQ(U(w.Label2()->text()), u"现有 2 个参数");
-    EXPECT_TRUE(w.Text1()->textCursor().atEnd());
+    EXPECT_EQ(w.Label1()->Caption(), u"“SIN”需要 1 个参数");
+    EXPECT_EQ(w.Label2()->Caption(), u"现有 2 个参数");
+    EXPECT_EQ(w.Text1()->SelStart(), static_cast<int>(w.Text1Text().size())) << "the caret at the end";
     EXPECT_FALSE(w.Timer1().Enabled()); // one shot
     // typing a third line raises the count
     Enter();
     Type(QStringLiteral("5"));
     EXPECT_EQ(w.Text1Text(), u"3\r\n4\r\n5");
-    EXPECT_EQ(U(w.Label2()->text()), u"现有 3 个参数");
+    EXPECT_EQ(w.Label2()->Caption(), u"现有 3 个参数");
     w.SetText1Text(u"");
-    EXPECT_EQ(U(w.Label2()->text()), u"现有 0 个参数");
+    EXPECT_EQ(w.Label2()->Caption(), u"现有 0 个参数");
 }
 
 TEST_F(Form2Window, DesignBeforeTheTimerTicks) {
@@ -159,12 +166,12 @@ TEST_F(Form2Window, DesignBeforeTheTimerTicks) {
     window_->SetTag(u"PJS,10000");
     window_->SetPicture1Tag(u"(1,2)");
     window_->Show();
-    EXPECT_EQ(U(window_->Label2()->text()), u"现有 0 个参数");
+    EXPECT_EQ(window_->Label2()->Caption(), u"现有 0 个参数");
     EXPECT_TRUE(window_->Timer1().Enabled());
     EXPECT_EQ(window_->Timer1().Interval(), 100);
     EXPECT_EQ(window_->Text1Text(), u"");
     window_->Timer1().Fire();
-    EXPECT_EQ(U(window_->Label1()->text()), u"“PJS”需要 2 至 10000 个参数");
+    EXPECT_EQ(window_->Label1()->Caption(), u"“PJS”需要 2 至 10000 个参数");
 }
 
 TEST_F(Form2Window, WindowFrameAndControls) {
@@ -190,12 +197,15 @@ TEST_F(Form2Window, WindowFrameAndControls) {
     EXPECT_FALSE(f.提示栏允许());
     EXPECT_EQ(f.工具列总数(), 0);
     EXPECT_EQ(f.窗口名(), u"参数输入");
-    EXPECT_EQ(U(w.Command1()->text()), u"确定");
-    EXPECT_EQ(U(w.Command1()->toolTip()), u"Ctrl + 回车 或 回车2次");
-    EXPECT_EQ(U(w.Command2()->text()), u"取消");
+    EXPECT_EQ(w.Command1()->Caption(), u"确定");
+    EXPECT_EQ(w.Command1()->ToolTipText(), u"Ctrl + 回车 或 回车2次");
+    EXPECT_EQ(w.Command2()->Caption(), u"取消");
     EXPECT_TRUE(w.Text1()->font().bold());
-    EXPECT_EQ(w.Text1()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(w.Text1()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(w.Text1()->FontName(), u"宋体");
+    EXPECT_EQ(w.Text1()->FontSize(), 14.25);
+    EXPECT_TRUE(w.Text1()->MultiLine());
+    EXPECT_EQ(Editor(w)->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(Editor(w)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     // every control inside the client area, below the caption band
     for (QWidget *c : {static_cast<QWidget *>(w.Label1()), static_cast<QWidget *>(w.Label2()),
                        static_cast<QWidget *>(w.Text1()), static_cast<QWidget *>(w.Command1()),
@@ -206,17 +216,54 @@ TEST_F(Form2Window, WindowFrameAndControls) {
     }
 }
 
+// Pixels of a widget's rectangle in the window's picture that stand out from a background
+// colour (every channel at least 128 away from it).
+int PixelsApartFrom(Form2 &w, QWidget *area, QRgb background) {
+    const QImage image = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    const QRect r = area->geometry();
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(background)) >= 128 &&
+                std::abs(qGreen(p) - qGreen(background)) >= 128 &&
+                std::abs(qBlue(p) - qBlue(background)) >= 128)
+                ++count;
+        }
+    return count;
+}
+
+TEST_F(Form2Window, TitleAndCountLinesReadOnADarkAndOnALightBackground) {
+    struct Case {
+        const char *name;
+        std::u16string choice; // the frame's background
+        QRgb colour;
+    } cases[] = {
+        {"black, as the see-through desktop often is", u"纯色：0", qRgb(0, 0, 0)},
+        {"white", u"纯色：16777215", qRgb(255, 255, 255)},
+    };
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("皮肤"))); // where the choice is kept
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Form2 &w = Open(u"PJS,10000", u"(1,2)");
+        w.窗口1().背景(c.choice);
+        w.窗口1().显示();
+        EXPECT_GT(PixelsApartFrom(w, w.Label1(), c.colour), 40) << "the title line shows";
+        EXPECT_GT(PixelsApartFrom(w, w.Label2(), c.colour), 20) << "the count line shows";
+    }
+}
+
 TEST_F(Form2Window, PastedLineEndsBecomeLines) {
     Form2 &w = Open(u"DAD,4", u"");
-    w.Text1()->insertPlainText(QStringLiteral("1\r\n2\n3"));
+    Editor(w)->insertPlainText(QStringLiteral("1\r\n2\n3"));
     EXPECT_EQ(w.Text1Text(), u"1\r\n2\r\n3");
-    EXPECT_EQ(U(w.Label2()->text()), u"现有 3 个参数");
+    EXPECT_EQ(w.Label2()->Caption(), u"现有 3 个参数");
 }
 
 TEST_F(Form2Window, ArgumentsKeepEveryCharacterTyped) {
     // a no-break space, a full-width space and a tab go back as they are
     Form2 &w = Open(u"DAD,4", u"");
-    w.Text1()->insertPlainText(QString::fromUtf16(u"1\u00a02\r\n\u3000x\t"));
+    Editor(w)->insertPlainText(QString::fromUtf16(u"1\u00a02\r\n\u3000x\t"));
     EXPECT_EQ(w.Text1Text(), u"1\u00a02\r\n\u3000x\t");
     w.Command1()->click();
     EXPECT_EQ(w.Picture1Tag(), u"(1\u00a02,\u3000x\t)");
@@ -264,7 +311,7 @@ TEST_F(Form2Window, DoubleEnterConfirmsOnlyAfterFourCharacters) {
     Enter(); // "5" CR LF is 3 characters: the line breaks again
     EXPECT_FALSE(Closed());
     EXPECT_EQ(w.Text1Text(), u"5\r\n\r\n");
-    EXPECT_EQ(U(w.Label2()->text()), u"现有 1 个参数");
+    EXPECT_EQ(w.Label2()->Caption(), u"现有 1 个参数");
     Enter(); // now 5 characters ending in an empty line, caret at the end
     EXPECT_TRUE(Closed());
     EXPECT_EQ(w.Picture1Tag(), u"(5)");
@@ -283,9 +330,7 @@ TEST_F(Form2Window, DoubleEnterAfterTwoDigits) {
 TEST_F(Form2Window, EnterAwayFromTheEndBreaksTheLine) {
     Form2 &w = Open(u"DAD,4", u"(12,34)");
     w.SetText1Text(u"12\r\n34\r\n");
-    QTextCursor cursor = w.Text1()->textCursor();
-    cursor.setPosition(1); // between 1 and 2
-    w.Text1()->setTextCursor(cursor);
+    w.Text1()->SetSelStart(1); // between 1 and 2
     Enter();
     EXPECT_FALSE(Closed());
     EXPECT_EQ(w.Text1Text(), u"1\r\n2\r\n34\r\n");
@@ -312,7 +357,7 @@ TEST_F(Form2Window, TabAndEscapeDoNotGoIntoTheText) {
     Form2 &w = Open(u"SIN,1", u"(1)");
     Key(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
     EXPECT_EQ(w.Text1Text(), u"1");
-    EXPECT_TRUE(w.Text1()->tabChangesFocus());
+    EXPECT_TRUE(Editor(w)->tabChangesFocus());
     // Escape is no key of the window: it neither closes it nor types
     Key(Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
     EXPECT_FALSE(Closed());
@@ -324,23 +369,13 @@ TEST_F(Form2Window, TabAndEscapeDoNotGoIntoTheText) {
 
 // Runs action on the window once it is open and set up, from inside its modal loop.
 void WhenOpen(std::function<void(Form2 &)> action) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [action, poll] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *form = qobject_cast<Form2 *>(w);
-                form && form->isVisible() && !form->Timer1().Enabled()) {
-                action(*form);
-                return;
-            }
-        QTimer::singleShot(20, *poll);
-    };
-    QTimer::singleShot(0, *poll);
+    test_support::WhenShown<Form2>(std::move(action), [](Form2 &w) { return !w.Timer1().Enabled(); });
 }
 
 TEST_F(Form2Window, AskArgumentsReturnsTheConfirmedText) {
     WhenOpen([](Form2 &w) {
         EXPECT_EQ(w.Text1Text(), u"3\r\n4");
-        EXPECT_EQ(U(w.Label1()->text()), u"“DAD”需要 4 个参数");
+        EXPECT_EQ(w.Label1()->Caption(), u"“DAD”需要 4 个参数");
         w.SetText1Text(u"3\r\n4\r\n2014");
         w.Command1()->click();
     });

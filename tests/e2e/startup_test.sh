@@ -12,77 +12,73 @@ rm -f "$settings"
 mkdir -p "$dir/皮肤"
 printf '[设置]\r\n背景=sky.jpg\r\n' | iconv -f UTF-8 -t GBK >"$dir/皮肤/配置.INI"
 
-geometry() { xdotool getwindowgeometry --shell "$1" | tr '\n' ' '; }
-value_of() { sed -n "s/.*$1=\([0-9-]*\).*/\1/p" <<<"$2"; }
-
 e2e_start_app "$dir"
 first=$E2E_APP_PID
-w=$(e2e_wait_window "$first") || { echo "no window"; e2e_check "the window appears" false; e2e_finish; exit 1; }
-sleep 1
-e2e_check "the settings file is created at start" test -f "$settings"
+w=$(e2e_wait_ready "$first") || { echo "no window"; e2e_check "the window appears" false; e2e_finish; exit 1; }
+e2e_check "the settings file is created at start" wait_for_file 10 "$settings"
 
-g=$(geometry "$w")
-width=$(value_of WIDTH "$g"); height=$(value_of HEIGHT "$g")
-x=$(value_of X "$g"); y=$(value_of Y "$g")
+read -r x y width height < <(e2e_geometry "$w")
 echo "window at $x,$y size ${width}x$height"
 # First start: 5400 x 4100 twips, widened by the window's own minimum of 6150 twips (410 pixels).
 e2e_check "the first-start window is 410 pixels wide" test "$width" -eq 410
 e2e_check "the first-start window is about 273 pixels high" test "$height" -ge 272 -a "$height" -le 274
+e2e_voice_readout_off "$first" "$w" || { e2e_check "the voice readout is switched off" false; e2e_finish; exit 1; }
 
 # A line in the pad, evaluated, so that something of the pad survives the restart.
 xdotool mousemove --window "$w" 100 120 click 1
-sleep 0.3
 xdotool type --delay 60 "12+30"
-xdotool key Return
-sleep 0.8
+e2e_enter 42
 
 # More lines than the pad shows; then the wheel over the pad: up to the top (extra notches do
 # nothing there) and two notches down.
-for i in $(seq 12); do xdotool type --delay 40 "$i"; xdotool key Return; sleep 0.1; done
-sleep 0.5
+for i in $(seq 11); do xdotool type --delay 40 "$i"; xdotool key Return; done
+xdotool type --delay 40 "12"
+e2e_enter 12
 xdotool mousemove --window "$w" 150 150
-for n in $(seq 20); do xdotool click 4; sleep 0.05; done
-for n in 1 2; do xdotool click 5; sleep 0.15; done
-sleep 0.5
+xdotool click --repeat 20 --delay 10 4
+xdotool click --repeat 2 --delay 10 5
 
-shot="${VEXILO_BUILD_DIR:-$E2E_TMP}/main-window.png"
-import -window root -crop "$((width + 40))x$((height + 40))+$((x - 20))+$((y - 20))" "$shot" 2>/dev/null
-echo "screenshot: $shot"
-
-# Move the window by its caption: press, drag, release.
+# Move the window by its caption: press, drag, release. The window follows the pointer from the
+# moment the program has taken the press; until it does, the pointer is nudged a pixel at a time.
+at() { read -r gx gy gw gh < <(e2e_geometry "$w"); }
+moved_from() { at; [ "$gx" != "$1" ] || [ "$gy" != "$2" ]; }
+nudge_until_moved() { xdotool mousemove_relative --sync -- -1 -1; moved_from "$@"; }
 xdotool mousemove --window "$w" 150 12 mousedown 1
-sleep 0.2
+wait_for 10 nudge_until_moved "$x" "$y"
+at
 xdotool mousemove_relative --sync -- -60 -40
-sleep 0.2
+wait_for 10 moved_from "$gx" "$gy"
+at
 xdotool mousemove_relative --sync -- -40 -30
-sleep 0.2
+wait_for 10 moved_from "$gx" "$gy"
 xdotool mouseup 1
-sleep 0.5
-g=$(geometry "$w")
-nx=$(value_of X "$g"); ny=$(value_of Y "$g")
+read -r nx ny _ _ < <(e2e_geometry "$w")
 echo "moved to $nx,$ny"
-e2e_check "dragging the caption moves the window" test "$nx" -lt "$x" -a "$ny" -lt "$y"
+e2e_check "dragging the caption moves the window" test "$nx" -lt "$((x - 90))" -a "$ny" -lt "$((y - 60))"
 
 # Resize by the size grip at the bottom right corner: press, drag, release.
+sized_from() { at; [ "$gw" != "$1" ] || [ "$gh" != "$2" ]; }
+nudge_until_sized() { xdotool mousemove_relative --sync -- 1 1; sized_from "$@"; }
 xdotool mousemove --window "$w" $((width - 3)) $((height - 3)) mousedown 1
-sleep 0.2
+wait_for 10 nudge_until_sized "$width" "$height"
+at
 xdotool mousemove_relative --sync -- 40 30
-sleep 0.2
+wait_for 10 sized_from "$gw" "$gh"
+at
 xdotool mousemove_relative --sync -- 40 30
-sleep 0.3
+wait_for 10 sized_from "$gw" "$gh"
 xdotool mouseup 1
-sleep 0.8
-g=$(geometry "$w")
-echo "resized to $(value_of WIDTH "$g")x$(value_of HEIGHT "$g")"
-e2e_check "dragging the size grip makes the window larger" test "$(value_of WIDTH "$g")" -gt "$width" -a "$(value_of HEIGHT "$g")" -gt "$height"
-width=$(value_of WIDTH "$g"); height=$(value_of HEIGHT "$g")
+read -r _ _ gw gh < <(e2e_geometry "$w")
+echo "resized to ${gw}x$gh"
+e2e_check "dragging the size grip makes the window larger" test "$gw" -gt "$((width + 70))" -a "$gh" -gt "$((height + 50))"
+width=$gw; height=$gh
+# After the release the window paints itself again at its new size, for a look at it.
+e2e_check "the resized window is painted" wait_for 10 e2e_painted "$w"
 import -window root -crop "$((width + 40))x$((height + 40))+$((nx - 20))+$((ny - 20))" "$E2E_TMP/resized.png" 2>/dev/null
 [ -n "${VEXILO_BUILD_DIR:-}" ] && cp "$E2E_TMP/resized.png" "$VEXILO_BUILD_DIR/main-window-resized.png"
 
 # Close through the frame's close button (the rightmost, 40 pixels wide, 5 from the right edge).
-xdotool mousemove --window "$w" $((width - 25)) 10
-sleep 0.3
-xdotool click 1
+xdotool mousemove --window "$w" $((width - 25)) 10 click 1
 e2e_check "the close button ends the program" e2e_wait_exit "$first" 10
 size=$(stat -c %s "$settings")
 e2e_check "the settings file holds more than an empty record ($size bytes)" test "$size" -gt 2502
@@ -105,28 +101,29 @@ e2e_check "the wheel scrolled the pad by two lines (first line $top)" test "$top
 # Started again: the pad and the place are as they were.
 e2e_start_app "$dir"
 second=$E2E_APP_PID
-w=$(e2e_wait_window "$second") || { e2e_check "the window appears again" false; e2e_finish; exit 1; }
-sleep 1
-g=$(geometry "$w")
-echo "started again at $(value_of X "$g"),$(value_of Y "$g")"
-e2e_check "the window comes back where it was left" test "$(value_of X "$g")" -eq "$nx" -a "$(value_of Y "$g")" -eq "$ny"
-e2e_check "the window comes back at its size" test "$(value_of WIDTH "$g")" -eq "$width"
-xdotool mousemove --window "$w" $((width - 25)) 10
-sleep 0.3
-xdotool click 1
+w=$(e2e_wait_ready "$second") || { e2e_check "the window appears again" false; e2e_finish; exit 1; }
+read -r gx gy gw gh < <(e2e_geometry "$w")
+echo "started again at $gx,$gy"
+# The window as it comes back: moved, resized, its pad scrolled by two lines.
+shot="${VEXILO_BUILD_DIR:-$E2E_TMP}/main-window.png"
+import -window root -crop "$((gw + 40))x$((gh + 40))+$((gx - 20))+$((gy - 20))" "$shot" 2>/dev/null
+echo "screenshot: $shot"
+e2e_check "the window comes back where it was left" test "$gx" -eq "$nx" -a "$gy" -eq "$ny"
+e2e_check "the window comes back at its size" test "$gw" -eq "$width"
+xdotool mousemove --window "$w" $((width - 25)) 10 click 1
 e2e_check "the second run closes too" e2e_wait_exit "$second" 10
 e2e_check "the pad's line survived the second run" grep -aq "30=42" "$settings"
 
 # The end of the session (a terminate signal) closes the window as its close button does.
 e2e_start_app "$dir"
 third=$E2E_APP_PID
-w=$(e2e_wait_window "$third") || { e2e_check "the window appears a third time" false; e2e_finish; exit 1; }
-sleep 1
+w=$(e2e_wait_ready "$third") || { e2e_check "the window appears a third time" false; e2e_finish; exit 1; }
 before=$(md5sum <"$settings")
 xdotool mousemove --window "$w" 100 70 click 1
-sleep 0.3
 xdotool type --delay 60 "88"
-sleep 0.5
+# The digits are in the pad before the signal comes (a copy of the pad shows them).
+pad_holds_88() { e2e_pad_text | grep -q 88; }
+e2e_check "the typed digits are in the pad" pad_holds_88
 kill -TERM "$third"
 e2e_check "a terminate signal ends the program" e2e_wait_exit "$third" 10
 e2e_check "and the pad was stored first" test "$(md5sum <"$settings")" != "$before"
@@ -153,30 +150,23 @@ open(path, 'wb').write(data)
 PY
 e2e_start_app "$dir"
 parked=$E2E_APP_PID
-w=$(e2e_wait_window "$parked") || { e2e_check "the auto-hide window appears" false; e2e_finish; exit 1; }
-sleep 1
+w=$(e2e_wait_ready "$parked") || { e2e_check "the auto-hide window appears" false; e2e_finish; exit 1; }
 xdotool mousemove --window "$w" 200 150 click 1
-sleep 0.5
 other="$E2E_TMP/other"
 mkdir -p "$other"
 cp -a "$VEXILO_RUN_DIR/." "$other/"
 e2e_start_app "$other"
-ow=$(e2e_wait_window "$E2E_APP_PID") || { e2e_check "the other program appears" false; e2e_finish; exit 1; }
-sleep 0.5
-xdotool windowmove "$ow" 700 100
-sleep 0.3
+ow=$(e2e_wait_ready "$E2E_APP_PID") || { e2e_check "the other program appears" false; e2e_finish; exit 1; }
+xdotool windowmove --sync "$ow" 700 100
 xdotool mousemove --window "$ow" 200 150 click 1
-sleep 2
-g=$(xdotool getwindowgeometry --shell "$w" | tr '\n' ' ')
-parked_x=$((4 - $(value_of WIDTH "$g")))
-e2e_check "with another program in front the window is parked ($(value_of X "$g"))" test "$(value_of X "$g")" -eq "$parked_x"
-ytop=$(value_of Y "$g")
+read -r _ _ pw _ < <(e2e_geometry "$w")
+parked_x=$((4 - pw))
+x_is() { at; [ "$gx" -eq "$1" ]; }
+e2e_check "with another program in front the window is parked" wait_for 10 x_is "$parked_x"
+at
+ytop=$gy
 xdotool mousemove 1 $((ytop - 20))
-sleep 1
-g=$(xdotool getwindowgeometry --shell "$w" | tr '\n' ' ')
-e2e_check "the pointer at the edge above the window does nothing" test "$(value_of X "$g")" -eq "$parked_x"
+e2e_check "the pointer at the edge above the window does nothing" holds_for 1 x_is "$parked_x"
 xdotool mousemove 1 $((ytop + 100))
-sleep 2
-g=$(xdotool getwindowgeometry --shell "$w" | tr '\n' ' ')
-e2e_check "the pointer at the edge beside the window brings it back ($(value_of X "$g"))" test "$(value_of X "$g")" -eq 10
+e2e_check "the pointer at the edge beside the window brings it back" wait_for 10 x_is 10
 e2e_finish

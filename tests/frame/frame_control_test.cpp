@@ -3,12 +3,16 @@
 #include "frame_fixture.h"
 
 #include "platform/registry/registry.h"
+#include "platform/user/message_box.h"
 #include "platform/user/sys_colors.h"
 #include "platform/user/user.h"
 #include "services/balloon_tips.h"
 #include "services/window_ops.h"
 
+#include <QFile>
 #include <QRegion>
+
+#include <vector>
 
 using namespace frame_test;
 namespace user = platform::user;
@@ -95,6 +99,32 @@ TEST_F(FrameLoad, SkinsOffIgnoresTheBackgroundButStillPins) {
     frame_->背景(u"纯色：65280");
     EXPECT_EQ(ReadIni(u"背景"), u"纯色：65280");
     EXPECT_TRUE(frame_->ChangedProperties().size() == 0);
+}
+
+TEST_F(FrameLoad, ASkinSettingsFileThatCannotBeWrittenIsToldOnceAndTheChoicesStay) {
+    // No skin folder: every write of the skin settings file fails.
+    std::vector<user::MessageBoxCall> told;
+    auto previous = user::SetMessageBoxHandler([&](const user::MessageBoxCall &call) {
+        told.push_back(call);
+        return user::IDOK;
+    });
+    MakeHost(400, 300);
+    frame_->背景(kGrey);
+    Click(260, 10); // the pin
+    EXPECT_TRUE(frame_->TopmostOn());
+    Click(260, 10);
+    frame_->背景(u"纯色：255");
+    user::SetMessageBoxHandler(std::move(previous));
+
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].text, u"无法保存皮肤设置文件：" + Ini() + u"\n更改只在本次运行中有效。");
+    EXPECT_EQ(told[0].caption, u"测试窗口");
+    EXPECT_EQ(told[0].owner, host_->hWnd());
+    // The frame goes on with what it holds in memory.
+    EXPECT_FALSE(frame_->TopmostOn());
+    EXPECT_EQ(frame_->背景(), u"纯色：255");
+    EXPECT_EQ(Pixel(200, 150), gdi::RGB(255, 0, 0));
+    EXPECT_FALSE(QFile::exists(QString::fromStdU16String(Ini())));
 }
 
 TEST_F(FrameLoad, MalformedToolbarTextEndsTheLoad) {

@@ -3,10 +3,13 @@
 #include "platform/comdlg/comdlg.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFontDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -144,14 +147,20 @@ TEST(FileDialogs, TheRealDialogIsQtsOwnShowsThePatternAndMatchesAnyCase) {
     bool sawDialog = false;
     QStringList filters, listed;
     bool nonNative = false;
-    // Reads the dialog's list once it is loaded, then answers it; rejects it if accepting did
-    // not close it.
+    // Reads the dialog's list once it is loaded, then answers it; rejects it if accepting has
+    // not closed it within five seconds (saying what it shows instead).
     QTimer driver;
     int tries = 0;
+    QElapsedTimer sinceAccept;
     QObject::connect(&driver, &QTimer::timeout, qApp, [&] {
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible()) {
                 if (sawDialog) {
+                    if (sinceAccept.elapsed() < 5000)
+                        return;
+                    for (QWidget *other : QApplication::topLevelWidgets())
+                        if (auto *box = qobject_cast<QMessageBox *>(other); box && box->isVisible())
+                            ADD_FAILURE() << "the dialog says: " << box->text().toStdString();
                     d->reject();
                     return;
                 }
@@ -174,7 +183,12 @@ TEST(FileDialogs, TheRealDialogIsQtsOwnShowsThePatternAndMatchesAnyCase) {
                 sawDialog = true;
                 filters = d->nameFilters();
                 nonNative = d->testOption(QFileDialog::DontUseNativeDialog);
+                // The name as typed into the name box: selectFile leaves the box alone while it
+                // has the focus, and an empty box accepts nothing.
                 d->selectFile(dir.filePath("b.TXT"));
+                if (auto *box = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                    box->setText(QStringLiteral("b.TXT"));
+                sinceAccept.start();
                 static_cast<QDialog *>(d)->accept(); // QFileDialog::accept, through the public base
             }
         if (++tries > 300)

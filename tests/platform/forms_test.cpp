@@ -5,6 +5,9 @@
 #include "platform/forms/timer.h"
 #include "runtime/codepage.h"
 #include "platform/user/user.h"
+#include "support/wait.h"
+
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -26,15 +29,8 @@ namespace gdi = platform::gdi;
 
 namespace {
 
-// Handles events for the given time.
-void Wait(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-}
+using test_support::PumpFor;
+using test_support::WaitFor;
 
 void SendMouse(QWidget *w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPointF at) {
     QMouseEvent e(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
@@ -331,6 +327,25 @@ TEST(FormTest, ResizeIsRaisedWhenFirstShown) {
     }
 }
 
+TEST(FormTest, FixedDialogKeepsTheSizeCodeGivesIt) {
+    f::Form form;
+    EXPECT_EQ(form.BorderStyle(), f::vbFormSizable);
+    form.SetBorderStyle(f::vbFormFixedDialog);
+    EXPECT_EQ(form.BorderStyle(), f::vbFormFixedDialog);
+    const int tx = f::Screen::TwipsPerPixelX(), ty = f::Screen::TwipsPerPixelY();
+    form.Move(0, 0, 200 * tx, 100 * ty);
+    EXPECT_EQ(form.size(), QSize(200, 100));
+    EXPECT_EQ(form.minimumSize(), form.maximumSize()) << "the user cannot resize it";
+    EXPECT_FALSE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(form.windowFlags() & Qt::WindowCloseButtonHint);
+    form.Move(0, 0, 150 * tx, 80 * ty);
+    EXPECT_EQ(form.size(), QSize(150, 80)) << "code changes the size";
+    form.SetBorderStyle(f::vbFormSizable);
+    form.resize(300, 200);
+    EXPECT_EQ(form.size(), QSize(300, 200));
+}
+
 TEST(FormTest, WindowStateAndControls) {
     f::Form form;
     f::PictureBox a(&form), b(&form);
@@ -350,6 +365,28 @@ TEST(FormTest, WindowStateAndControls) {
     EXPECT_EQ(form.WindowState(), 0);
 }
 
+TEST(FormTest, UserControlsHearThatTheirFormMoved) {
+    struct Watcher : f::UserControl {
+        using f::UserControl::UserControl;
+        int moves = 0;
+        void HostMoved() override { ++moves; }
+    };
+    f::Form form;
+    Watcher a(&form), b(&form);
+    f::PictureBox picture(&form);
+    form.Move(1500, 1500, 4500, 3000);
+    form.show();
+    ASSERT_TRUE(test_support::WaitFor([&] { return form.isVisible(); }));
+    const int before = a.moves;
+    form.Move(3000, 2250);
+    ASSERT_TRUE(test_support::WaitFor([&] { return a.moves > before; }));
+    EXPECT_EQ(b.moves, a.moves) << "every user control of the form";
+    const int moved = a.moves;
+    form.Move(3000, 2250, 6000, 3000); // a new size at the same place
+    test_support::PumpFor(100);
+    EXPECT_EQ(a.moves, moved);
+}
+
 TEST(TimerTest, TicksWhileEnabledAndStopsAtIntervalZero) {
     f::Timer timer;
     int ticks = 0;
@@ -358,16 +395,12 @@ TEST(TimerTest, TicksWhileEnabledAndStopsAtIntervalZero) {
     EXPECT_FALSE(timer.Running()) << "interval 0";
     timer.SetInterval(10);
     EXPECT_TRUE(timer.Running());
-    QElapsedTimer clock;
-    clock.start();
-    while (ticks < 3 && clock.elapsed() < 5000)
-        Wait(5);
-    EXPECT_GE(ticks, 3);
+    EXPECT_TRUE(WaitFor([&] { return ticks >= 3; }));
     timer.SetInterval(0);
     EXPECT_FALSE(timer.Running());
     EXPECT_TRUE(timer.Enabled());
     const int at = ticks;
-    Wait(40);
+    PumpFor(40); // four intervals without a tick
     EXPECT_EQ(ticks, at);
     timer.SetInterval(10);
     timer.SetEnabled(false);
@@ -393,10 +426,7 @@ TEST(TimerTest, EnablingAnEnabledTimerKeepsItsCount) {
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
     timer.SetEnabled(true);
     EXPECT_TRUE(timer.Running());
-    QElapsedTimer clock;
-    clock.start();
-    while (order.size() < 2 && clock.elapsed() < 5000)
-        Wait(5);
+    EXPECT_TRUE(WaitFor([&] { return order.size() >= 2; }));
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
 
     // Disabled, then enabled: the count starts again.
@@ -404,9 +434,7 @@ TEST(TimerTest, EnablingAnEnabledTimerKeepsItsCount) {
     timer.SetEnabled(false);
     timer.SetEnabled(true);
     reference.start(150);
-    clock.restart();
-    while (order.size() < 2 && clock.elapsed() < 5000)
-        Wait(5);
+    EXPECT_TRUE(WaitFor([&] { return order.size() >= 2; }));
     EXPECT_EQ(order, (std::vector<int>{2, 1}));
 }
 
@@ -418,14 +446,11 @@ TEST(TimerTest, ATickInsideTheHandlerIsDropped) {
         ++ticks;
         maxDepth = std::max(maxDepth, depth);
         if (ticks == 1)
-            Wait(50); // pumps messages while the timer keeps running
+            PumpFor(50); // pumps messages while the timer keeps running: no tick comes inside
         --depth;
     };
     timer.SetInterval(5);
-    QElapsedTimer clock;
-    clock.start();
-    while (ticks < 3 && clock.elapsed() < 5000)
-        Wait(5);
+    EXPECT_TRUE(WaitFor([&] { return ticks >= 3; }));
     EXPECT_EQ(maxDepth, 1);
 }
 

@@ -126,6 +126,34 @@ TEST(GdiHandles, NullDcDrawsNothingAndSucceeds) {
     DeleteDC(dc);
 }
 
+TEST(GdiHandles, ClipBoxIsWhatCanBeDrawnOn) {
+    Surface s(30, 20);
+    RECT box;
+    EXPECT_EQ(GetClipBox(s.dc, box), SIMPLEREGION);
+    EXPECT_EQ(box, (RECT{0, 0, 30, 20}));
+    // two parts of a clip region, one reaching beyond the bitmap
+    HRGN clip = CreateRectRgn(2, 3, 8, 9);
+    HRGN more = CreateRectRgn(20, 10, 40, 30);
+    CombineRgn(clip, clip, more, RGN_OR);
+    SelectClipRgn(s.dc, clip);
+    EXPECT_EQ(GetClipBox(s.dc, box), COMPLEXREGION);
+    EXPECT_EQ(box, (RECT{2, 3, 30, 20}));
+    SelectClipRgn(s.dc, HRGN());
+    DeleteObject(clip);
+    DeleteObject(more);
+
+    HDC none = CreateNullDC();
+    box = RECT{1, 1, 2, 2};
+    EXPECT_EQ(GetClipBox(none, box), NULLREGION);
+    EXPECT_EQ(box, RECT{});
+    DeleteDC(none);
+    // headless, the screen DC is a null DC: there is no screen to read
+    HDC screen = CreateScreenDC();
+    EXPECT_EQ(GetClipBox(screen, box), NULLREGION);
+    DeleteDC(screen);
+    EXPECT_EQ(GetClipBox(HDC(), box), RGN_ERROR);
+}
+
 TEST(GdiFigures, RectangleExcludesRightAndBottomEdges) {
     Surface s(20, 20);
     HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));

@@ -4,7 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <fstream>
 #include <sstream>
@@ -118,17 +125,42 @@ TEST_F(IniFileTest, WriteFailsWhenTheFolderIsMissing) {
     EXPECT_EQ(k::WritePrivateProfileStringA("s", "k", "v", path(u"missing/x.ini")), 0);
 }
 
+TEST_F(IniFileTest, AWriteThatFailsPartWayIsReportedAndLeavesTheOldFileWhole) {
+    const std::string before =
+        ToAnsi(u"[设置]\r\n背景=纯色：8421504\r\n置顶=1\r\n; a note that makes the file longer\r\n");
+    writeBytes(before);
+    // A file size limit makes the write fail part-way, as a full disk would.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 32;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const k::BOOL written =
+        k::WritePrivateProfileStringA(ToAnsi(u"设置"), ToAnsi(u"背景"), "sky.jpg", path());
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(readBytes(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"settings.ini"});
+}
+
+TEST_F(IniFileTest, AFileThatCannotBeReadIsNotWrittenOver) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "every file can be read as root";
+    writeBytes("[s]\r\nkeep=1\r\n");
+    QFile::setPermissions(dir.path() + "/settings.ini", QFile::WriteOwner);
+    EXPECT_EQ(k::WritePrivateProfileStringA("s", "k", "v", path()), 0);
+    QFile::setPermissions(dir.path() + "/settings.ini", QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(readBytes(), "[s]\r\nkeep=1\r\n");
+}
+
 TEST_F(IniFileTest, BackslashesInThePathSeparateFolders) {
     QDir(dir.path()).mkdir(QString::fromUtf8("皮肤"));
     const std::u16string p = dir.path().toStdU16String() + u"\\皮肤\\配置.INI";
     ASSERT_NE(k::WritePrivateProfileStringA("s", "k", "v", p), 0);
     EXPECT_TRUE(QFile::exists(dir.path() + QString::fromUtf8("/皮肤/配置.INI")));
-}
-
-TEST_F(IniFileTest, DeletingAKeyKeepsTheOthers) {
-    writeBytes("[s]\r\na=1\r\nb=2\r\n");
-    ASSERT_NE(k::DeletePrivateProfileKeyA("S", "A", path()), 0);
-    EXPECT_EQ(readBytes(), "[s]\r\nb=2\r\n");
 }
 
 TEST(PathTest, NoCaseMatchingFindsExistingComponents) {

@@ -86,6 +86,51 @@ TEST_F(RegistryTest, ReadOnlyAndSizeRules) {
     EXPECT_EQ(r::RegQueryValueExA(key, "Root", nullptr, nullptr, &size), r::ERROR_INVALID_HANDLE);
 }
 
+TEST_F(RegistryTest, SystemInformationProgramAnswersBothLookUps) {
+    std::optional<std::string> program = "/opt/信息/hardinfo";
+    const r::SystemInfoSource before = r::SetSystemInfoSource([&] { return program; });
+    const struct {
+        const char *key, *value, *answer;
+    } lookUps[] = {
+        {"SOFTWARE\\Microsoft\\Shared Tools\\MSINFO", "PATH", "/opt/信息/hardinfo"},
+        {"software\\microsoft\\shared tools location", "msinfo", "/opt/信息"},
+    };
+    for (const auto &l : lookUps) {
+        r::HKEY key = 0;
+        ASSERT_EQ(r::RegOpenKeyExA(r::HKEY_LOCAL_MACHINE, l.key, 0, r::KEY_READ, &key), r::ERROR_SUCCESS)
+            << l.key;
+        r::LONG result = 0;
+        EXPECT_EQ(query(key, l.value, &result), runtime::ToAnsi(runtime::FromUtf8(l.answer)) + '\0') << l.key;
+        r::RegCloseKey(key);
+    }
+    program.reset();
+    for (const auto &l : lookUps) {
+        r::HKEY key = 0;
+        EXPECT_EQ(r::RegOpenKeyExA(r::HKEY_LOCAL_MACHINE, l.key, 0, r::KEY_READ, &key),
+                  r::ERROR_FILE_NOT_FOUND)
+            << "no program installed: no key " << l.key;
+    }
+    r::SetSystemInfoSource(before);
+    EXPECT_EQ(r::OpenKeyCount(), 0);
+}
+
+TEST(DesktopSystemInfoTest, FirstProgramOnThePathIsFound) {
+    QTemporaryDir bin;
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8());
+    EXPECT_FALSE(r::DesktopSystemInfoProgram().has_value()) << "none installed";
+    for (const char *name : {"gnome-system-monitor", "hardinfo"}) {
+        QFile f(bin.path() + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    EXPECT_EQ(r::DesktopSystemInfoProgram().value_or(""), (bin.path() + "/hardinfo").toStdString())
+        << "hardinfo comes before the system monitor";
+    qputenv("PATH", oldPath);
+}
+
 TEST(DesktopWallpaperTest, KdeSettingsFileIsRead) {
     QTemporaryDir home;
     const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");

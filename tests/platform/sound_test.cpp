@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -103,6 +105,25 @@ TEST_F(SoundTest, MissingOrBrokenFilePlaysNothingAndLeavesThePlayingSound) {
     EXPECT_TRUE(sink->calls.empty());
 }
 
+TEST_F(SoundTest, WhatIsNoRegularFileOfASaneSizePlaysAsAMissingFile) {
+    const QString folder = dir.filePath(QStringLiteral("声音"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), folder + "/键音01.WAV"));
+    ASSERT_EQ(::mkfifo((folder + "/键音02.WAV").toUtf8().constData(), 0600), 0); // no writer
+    WriteWav(folder + "/键音03.WAV", 100);
+    ASSERT_TRUE(QFile::resize(folder + "/键音03.WAV", static_cast<qint64>(kMaxSoundFileBytes) + 1));
+    std::string upwards = "声音/";
+    for (int i = 0; i < 30; ++i)
+        upwards += "../";
+    for (const std::string &name : {std::string("声音/键音01.WAV"), std::string("声音/键音02.WAV"),
+                                    std::string("声音/键音03.WAV"), upwards + "dev/zero"})
+        for (unsigned flags : {SND_ASYNC | SND_NODEFAULT, SND_SYNC | SND_NODEFAULT})
+            EXPECT_FALSE(PlaySoundFile(path(QString::fromStdString(name)), flags)) << name;
+    EXPECT_TRUE(sink->calls.empty());
+    // A link to a sound file is that file.
+    ASSERT_TRUE(QFile::link(folder + "/Key1.WAV", folder + "/键音04.WAV"));
+    EXPECT_TRUE(PlaySoundFile(path(QStringLiteral("声音/键音04.WAV")), SND_ASYNC | SND_NODEFAULT));
+}
+
 TEST_F(SoundTest, NoOutputPlaysNothing) {
     sink->output = false;
     EXPECT_FALSE(PlaySoundFile(path(QStringLiteral("声音/Key1.WAV")), SND_SYNC | SND_NODEFAULT));
@@ -126,7 +147,6 @@ TEST(SoundOutput, TheBuiltInOutputReturnsForMissingFilesAndWithoutADevice) {
         PlaySoundFile(dir.filePath(QStringLiteral("missing.wav")).toStdString(), SND_SYNC | SND_NODEFAULT));
     PlaySoundFile(dir.filePath(QStringLiteral("a.wav")).toStdString(), SND_SYNC | SND_NODEFAULT);
     PlaySoundFile(dir.filePath(QStringLiteral("a.wav")).toStdString(), SND_ASYNC | SND_NODEFAULT);
-    StopSound();
 }
 
 TEST(WavReading, ReadsPcmAndRejectsOtherFiles) {

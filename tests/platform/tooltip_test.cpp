@@ -3,10 +3,10 @@
 #include "platform/comdlg/tooltip.h"
 
 #include "platform/user/user.h"
+#include "support/wait.h"
 
 #include <QApplication>
 #include <QColor>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
 #include <QWidget>
@@ -17,13 +17,6 @@ namespace c = platform::comdlg;
 namespace user = platform::user;
 
 namespace {
-
-void Pump(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 // A window with one tool over its top left corner; the tip is shown by a mouse move there.
 struct ShownTip {
@@ -47,7 +40,7 @@ struct ShownTip {
         QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), owner.mapToGlobal(QPointF(10, 10)), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&owner, &move);
-        Pump(100);
+        test_support::WaitFor([this] { return c::GetTooltipState(tip)->showing; });
     }
     ~ShownTip() { c::DestroyTooltipWindow(tip); }
     // Pixels of strong colour in the square where the title's icon stands.

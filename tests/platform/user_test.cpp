@@ -11,6 +11,7 @@
 #include <QRegion>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <memory>
 #include <thread>
@@ -218,6 +219,31 @@ TEST_F(UserTest, TopmostIsTheStaysOnTopHint) {
     u::SetWindowPos(h, u::HWND_NOTOPMOST, 0, 0, 0, 0, u::SWP_NOMOVE | u::SWP_NOSIZE);
     EXPECT_FALSE(u::IsTopmost(h));
     EXPECT_TRUE(widget->isVisible()) << "a visible window stays visible";
+}
+
+TEST_F(UserTest, AnOwnedWindowBelongsToItsOwnerAndIsTopmostAsItIs) {
+    struct Case {
+        const char *name;
+        bool ownerTopmost;
+        bool topmost;
+    };
+    for (const Case &c : {Case{"topmost owner", true, true}, Case{"plain owner", false, false}}) {
+        SCOPED_TRACE(c.name);
+        QWidget owner, owned;
+        if (c.ownerTopmost)
+            u::SetWindowPos(u::WindowHandle(&owner), u::HWND_TOPMOST, 0, 0, 0, 0,
+                            u::SWP_NOMOVE | u::SWP_NOSIZE);
+        ASSERT_TRUE(u::SetWindowOwner(u::WindowHandle(&owned), u::WindowHandle(&owner)));
+        EXPECT_EQ(static_cast<bool>(u::IsTopmost(u::WindowHandle(&owned))), c.topmost);
+        EXPECT_EQ(owned.windowType(), Qt::Dialog) << "the kind the window system keeps over its owner";
+        ASSERT_TRUE(owned.windowHandle());
+        EXPECT_EQ(owned.windowHandle()->transientParent(), owner.windowHandle());
+        EXPECT_EQ(owned.parent(), nullptr) << "the owner does not take it as its child";
+    }
+    // A window that is no top-level window, or no window at all, is refused.
+    QWidget child(widget.get());
+    EXPECT_FALSE(u::SetWindowOwner(u::WindowHandle(&child), h));
+    EXPECT_FALSE(u::SetWindowOwner(u::HWND(), h));
 }
 
 TEST_F(UserTest, LayeredAlphaIsKeptAndClearedWithTheStyle) {

@@ -3,12 +3,11 @@
 
 #include "platform/forms/app.h"
 #include "runtime/codepage.h"
+#include "support/wait.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QThread>
 #include <QWheelEvent>
 
 #include <vector>
@@ -18,25 +17,8 @@ using services::窗口消息拦截;
 
 namespace {
 
-void Wait(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-}
-
-// Handles events until the condition holds (at most two seconds).
-template <typename F> bool WaitFor(F condition) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < 2000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return condition();
-}
+using test_support::PumpFor;
+using test_support::WaitFor;
 
 struct Wheel {
     std::int16_t shift;
@@ -149,7 +131,7 @@ TEST_F(InterceptorTest, WmUserItselfRaisesNothing) {
     u::SendMessageA(h, u::WM_USER, 1, 2);
     u::PostMessageA(h, u::WM_USER + 1, 3, 4);
     ASSERT_TRUE(WaitFor([&] { return users.size() == 1; }));
-    Wait(40);
+    PumpFor(40); // and no second record comes
     ASSERT_EQ(users.size(), 1u);
     EXPECT_EQ(users[0].message, static_cast<std::int32_t>(u::WM_USER + 1));
     EXPECT_EQ(users[0].w, 3);

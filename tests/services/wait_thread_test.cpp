@@ -79,10 +79,17 @@ TEST(WaitClass, AWaitThatCannotBeMadeReturnsInsteadOfLoopingForEver) {
 
 TEST(WaitClass, TheObjectMayEndInsideItsOwnWait) {
     auto *wait = new 延时;
-    QTimer::singleShot(5, qApp, [&] { delete wait; });
-    std::int32_t ms = 100;
-    wait->Wait(ms);
-    SUCCEED();
+    bool deleted = false;
+    QTimer::singleShot(5, qApp, [&] {
+        delete wait;
+        deleted = true;
+    });
+    std::int32_t ms = 10000;
+    const auto start = Clock::now();
+    wait->Wait(ms); // touches nothing of the object once it is gone
+    EXPECT_TRUE(deleted);
+    EXPECT_LT(MsSince(start), 10000) << "the wait ends with its object, before its time";
+    EXPECT_EQ(ms, 10000);
 }
 
 namespace {

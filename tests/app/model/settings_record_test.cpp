@@ -6,10 +6,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 #include <random>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "runtime/codepage.h"
+#include "runtime/file_access.h"
 
 namespace app {
 namespace {
@@ -460,14 +464,70 @@ TEST(SettingsStore, FailedWriteIsReportedAndKeepsTheOldFile) {
     TempFolder folder;
     const SettingsRecord old = VariedRecord();
     ASSERT_TRUE(StoreSettingsFile(folder.File(), old));
-    // Something in the way of the temporary file makes the write fail.
-    fs::path blocker = folder.File();
-    blocker += ".tmp" + std::to_string(::getpid());
-    fs::create_directory(blocker);
+    // Something in the way of every temporary file makes the write fail.
+    runtime::SetTemporaryTagSource([] { return std::string("taken"); });
+    fs::create_directory(folder.Path() / runtime::TemporaryName("计算器.设", ::getpid(), "taken"));
     EXPECT_FALSE(StoreSettingsFile(folder.File(), FirstRunRecord()));
+    runtime::SetTemporaryTagSource({});
     EXPECT_EQ(ReadAll(folder.File()), EncodeSettings(old));
 
     EXPECT_FALSE(StoreSettingsFile(folder.Path() / "missing" / "计算器.设", old));
+}
+
+TEST(SettingsStore, ALinkPlantedByTheTemporarysNameIsNotFollowed) {
+    TempFolder folder;
+    const fs::path victim = folder.Path() / "another file of the user";
+    std::ofstream(victim) << "keep me";
+    // The name that the temporary once had, and names of its pattern as the store picks them.
+    fs::path older = folder.File();
+    older += ".tmp" + std::to_string(::getpid());
+    fs::create_symlink(victim, older);
+    std::vector<std::string> tags = {"planted", "again", "free"};
+    for (std::size_t k = 0; k + 1 < tags.size(); ++k)
+        fs::create_symlink(victim, folder.Path() / runtime::TemporaryName("计算器.设", ::getpid(), tags[k]));
+    runtime::SetTemporaryTagSource(
+        [tags, next = std::size_t{0}]() mutable { return tags[next++ % tags.size()]; });
+
+    const SettingsRecord record = VariedRecord();
+    const bool stored = StoreSettingsFile(folder.File(), record);
+    runtime::SetTemporaryTagSource({});
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(ReadAll(victim), "keep me");
+    EXPECT_EQ(ReadAll(folder.File()), EncodeSettings(record));
+}
+
+TEST(SettingsStore, StartUpRemovesTheTemporariesOfEndedWritersOnly) {
+    TempFolder folder;
+    fs::create_directory(folder.Path() / "皮肤");
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const std::string ended = std::to_string(child), live = std::to_string(::getpid());
+    const std::vector<fs::path> stale = {
+        folder.Path() / ("计算器.设.tmp" + ended),                 // as earlier builds named it
+        folder.Path() / (".计算器.设.tmp" + ended + "-Q2w3E4r5"),  // beside the settings file
+        folder.Path() / (".记录.TXT.tmp" + ended + "-a"),          // beside a text file saved here
+        folder.Path() / "皮肤" / (".配置.INI.tmp" + ended + "-b"), // beside the skin settings file
+    };
+    const std::vector<fs::path> kept = {
+        folder.File(),
+        folder.Path() / "记录.TXT",
+        folder.Path() / ("计算器.设.tmp" + live),
+        folder.Path() / (".计算器.设.tmp" + live + "-Q2w3E4r5"),
+        folder.Path() / "皮肤" / "配置.INI",
+        folder.Path() / "皮肤" / ("配置.INI.tmp" + ended + "-b"),
+    };
+    for (const auto &path : stale)
+        std::ofstream(path) << "part of a pad";
+    for (const auto &path : kept)
+        std::ofstream(path) << "keep";
+
+    EXPECT_EQ(RemoveLeftOverTemporaries(folder.Path()), static_cast<int>(stale.size()));
+    for (const auto &path : stale)
+        EXPECT_FALSE(fs::exists(path)) << path;
+    for (const auto &path : kept)
+        EXPECT_TRUE(fs::exists(path)) << path;
 }
 
 TEST(SettingsLoad, NegativeWindowPositionLoadsAsZeroAndTheRestSurvives) {

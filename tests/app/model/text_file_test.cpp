@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -100,6 +101,65 @@ TEST_F(TextFiles, UnreadableFileIsReported) {
     auto empty = ReadTextLines(Write("empty.TXT", ""));
     ASSERT_TRUE(empty.has_value());
     EXPECT_EQ(*empty, Lines{u""});
+}
+
+TEST_F(TextFiles, OnlyRegularFilesAreRead) {
+    ASSERT_EQ(::mkfifo((folder / "fifo.TXT").c_str(), 0600), 0); // no writer: reading must not wait
+    fs::create_symlink("/dev/zero", folder / "zero.TXT");
+    fs::create_symlink(Write("pad.TXT", "1+1\r\n"), folder / "link.TXT");
+    for (const fs::path &path : {fs::path("/dev/zero"), folder / "fifo.TXT", folder / "zero.TXT"}) {
+        TextReadFailure failure = TextReadFailure::TooLarge;
+        EXPECT_FALSE(ReadTextLines(path, &failure).has_value()) << path;
+        EXPECT_EQ(failure, TextReadFailure::Unreadable) << path;
+    }
+    auto linked = ReadTextLines(folder / "link.TXT"); // a link to a text file is that file
+    ASSERT_TRUE(linked.has_value());
+    EXPECT_EQ(*linked, (Lines{u"", u"1+1"}));
+}
+
+// A file whose first bytes are `head` and whose length is `size` (the rest reads as zero bytes).
+fs::path SparseFile(const fs::path &path, const std::string &head, std::uintmax_t size) {
+    std::ofstream(path, std::ios::binary) << head;
+    fs::resize_file(path, size);
+    return path;
+}
+
+TEST_F(TextFiles, ReadingStopsAtTheEndOfThePadsLastLine) {
+    std::string head;
+    for (int k = 1; k <= 1200; ++k)
+        head += std::to_string(k) + "\r\n";
+    // Far larger than any pad, but its first 1000 lines come first.
+    auto lines = ReadTextLines(SparseFile(folder / "long.TXT", head, 2 * kMaxTextFileBytes));
+    ASSERT_TRUE(lines.has_value());
+    ASSERT_EQ(lines->size(), 1001u);
+    EXPECT_EQ((*lines)[1], u"1");
+    EXPECT_EQ((*lines)[1000], u"1000");
+}
+
+TEST_F(TextFiles, AFileTooLargeForAnyPadIsRefused) {
+    struct Case {
+        const char *name;
+        std::string head;
+        std::uintmax_t size;
+        bool read;
+    };
+    const std::string line(500, 'x');
+    std::string thousandLines;
+    for (int k = 0; k < 1000; ++k)
+        thousandLines += line + "\r\n";
+    for (const Case &c :
+         {Case{"one line beyond the limit", "1+1", kMaxTextFileBytes + 1, false},
+          Case{"999 lines, then more than the limit", std::string(999, '\r'), kMaxTextFileBytes + 10, false},
+          Case{"one line up to the limit", "1+1", kMaxTextFileBytes, true},
+          Case{"1000 lines of 500 characters", thousandLines, thousandLines.size(), true}}) {
+        TextReadFailure failure = TextReadFailure::Unreadable;
+        auto lines = ReadTextLines(SparseFile(folder / "big.TXT", c.head, c.size), &failure);
+        EXPECT_EQ(lines.has_value(), c.read) << c.name;
+        if (!c.read) {
+            EXPECT_EQ(failure, TextReadFailure::TooLarge) << c.name;
+        }
+        fs::remove(folder / "big.TXT");
+    }
 }
 
 TEST_F(TextFiles, SaveReplacesTheOldFileAndLeavesNoTemporaryFile) {

@@ -3,21 +3,18 @@
 #include "dialogs/file_dialogs.h"
 
 #include "platform/forms/app.h"
+#include "support/steps.h"
+#include "support/wait.h"
+#include "support/when.h"
 
 #include <QApplication>
-#include <QPointer>
-#include <QDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <functional>
-#include <memory>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -25,9 +22,6 @@ namespace fd = dialogs::打开保存;
 
 std::u16string U(const QString &s) {
     return s.toStdU16String();
-}
-int Shell(const std::string &command) {
-    return std::system(command.c_str());
 }
 
 class FileDialogsX11 : public ::testing::Test {
@@ -37,35 +31,19 @@ class FileDialogsX11 : public ::testing::Test {
         platform::forms::App::SetPathForTesting(U(dir_.path()) + u"/");
     }
     void TearDown() override {
-        if (worker_.joinable())
-            worker_.join();
+        EXPECT_TRUE(test_support::WaitFor([this] { return steps_.Done(); }));
         platform::forms::App::SetPathForTesting(u"");
     }
-    // Once a file dialog is on screen, types text into it and presses Enter (on a thread of its
-    // own: the dialog's loop runs on this one). A dialog still open after 30 seconds is rejected.
-    void TypeIntoDialog(const std::string &text) {
-        auto poll = std::make_shared<std::function<void()>>();
-        *poll = [this, poll, text] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *dialog = qobject_cast<QFileDialog *>(w); dialog && dialog->isVisible()) {
-                    seen = dialog;
-                    const std::string id = std::to_string(static_cast<unsigned long>(dialog->winId()));
-                    worker_ = std::thread([id, text] {
-                        Shell("xdotool windowfocus --sync " + id);
-                        Shell("sleep 0.3");
-                        Shell("xdotool type --delay 40 '" + text + "'");
-                        Shell("xdotool key Return");
-                    });
-                    QPointer<QFileDialog> guard(dialog);
-                    QTimer::singleShot(30000, [guard] {
-                        if (guard)
-                            guard->reject();
-                    });
-                    return;
-                }
-            QTimer::singleShot(20, *poll);
-        };
-        QTimer::singleShot(0, *poll);
+    // Once a file dialog is on screen, types text into it and presses Enter (from the event
+    // loop, which the dialog's own loop runs). A dialog still open after 30 seconds is rejected.
+    void TypeIntoDialog(const QString &text) {
+        test_support::WhenShown<QFileDialog>([this, text](QFileDialog &dialog) {
+            steps_.Xdotool({"windowfocus", "--sync", QString::number(dialog.winId())})
+                .Xdotool({"type", "--delay", "40", text})
+                .Xdotool({"key", "Return"})
+                .Start();
+            QTimer::singleShot(30000, &dialog, [&dialog] { dialog.reject(); });
+        });
     }
     void Touch(const QString &name) {
         QFile f(dir_.path() + "/" + name);
@@ -73,13 +51,11 @@ class FileDialogsX11 : public ::testing::Test {
     }
 
     QTemporaryDir dir_;
-    std::thread worker_;
-    QPointer<QFileDialog> seen;
+    test_support::Steps steps_;
 };
 
 TEST_F(FileDialogsX11, SaveAddsTheExtensionToATypedName) {
-    const std::string typed = dir_.path().toStdString() + "/notes";
-    TypeIntoDialog(typed);
+    TypeIntoDialog(dir_.path() + "/notes");
     const auto path = fd::ChooseTextFileToSave(platform::user::HWND{});
     ASSERT_TRUE(path.has_value());
     EXPECT_EQ(*path, U(dir_.path()) + u"/notes.TXT");

@@ -2,64 +2,39 @@
 // a name and a whole point size; closed with Escape, it leaves the font as it was.
 #include "dialogs/font_dialog.h"
 
+#include "support/steps.h"
+#include "support/wait.h"
+#include "support/when.h"
+
 #include <QApplication>
 #include <QFontDialog>
-#include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <functional>
-#include <memory>
-#include <string>
-#include <thread>
 
 namespace {
 
 using dialogs::字体对话框_m::FontObject;
 using dialogs::字体对话框_m::ShowFontDialog;
 
-int Shell(const std::string &command) {
-    return std::system(command.c_str());
-}
-
-// Once the font dialog is on screen, presses key in it (from a thread of its own).
-std::thread PressInFontDialog(const std::string &key) {
-    auto shown = std::make_shared<std::string>();
-    auto poll = std::make_shared<std::function<void()>>();
-    auto ready = std::make_shared<std::atomic<bool>>(false);
-    *poll = [poll, shown, ready] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *dialog = qobject_cast<QFontDialog *>(w); dialog && dialog->isVisible()) {
-                *shown = std::to_string(static_cast<unsigned long>(dialog->winId()));
-                ready->store(true);
-                QPointer<QFontDialog> guard(dialog);
-                QTimer::singleShot(30000, [guard] {
-                    if (guard)
-                        guard->reject();
-                });
-                return;
-            }
-        QTimer::singleShot(20, *poll);
-    };
-    QTimer::singleShot(0, *poll);
-    return std::thread([shown, ready, key] {
-        while (!ready->load())
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        Shell("xdotool windowfocus --sync " + *shown);
-        Shell("sleep 0.3");
-        Shell("xdotool key " + key);
+// Once the font dialog is on screen, presses key in it (from the event loop, which the dialog's
+// own loop runs). A dialog still open after 30 seconds is rejected.
+void PressInFontDialog(test_support::Steps &steps, const QString &key) {
+    test_support::WhenShown<QFontDialog>([&steps, key](QFontDialog &dialog) {
+        steps.Xdotool({"windowfocus", "--sync", QString::number(dialog.winId())})
+            .Xdotool({"key", key})
+            .Start();
+        QTimer::singleShot(30000, &dialog, [&dialog] { dialog.reject(); });
     });
 }
 
 TEST(FontDialogX11, EnterConfirms) {
     FontObject font{u"", 10.5, true, true, true, true};
-    std::thread worker = PressInFontDialog("Return");
+    test_support::Steps steps;
+    PressInFontDialog(steps, "Return");
     EXPECT_TRUE(ShowFontDialog(font));
-    worker.join();
+    EXPECT_TRUE(test_support::WaitFor([&] { return steps.Done(); }));
     EXPECT_FALSE(font.Name.empty());
     EXPECT_EQ(font.Size, std::nearbyint(font.Size));
     EXPECT_TRUE(font.Strikethru); // never touched
@@ -67,9 +42,10 @@ TEST(FontDialogX11, EnterConfirms) {
 
 TEST(FontDialogX11, EscapeLeavesTheFont) {
     FontObject font{u"宋体", 12, true, false, false, false};
-    std::thread worker = PressInFontDialog("Escape");
+    test_support::Steps steps;
+    PressInFontDialog(steps, "Escape");
     EXPECT_FALSE(ShowFontDialog(font));
-    worker.join();
+    EXPECT_TRUE(test_support::WaitFor([&] { return steps.Done(); }));
     EXPECT_EQ(font.Name, u"宋体");
     EXPECT_EQ(font.Size, 12);
     EXPECT_TRUE(font.Bold);

@@ -6,55 +6,44 @@
 #include "frame/skin_frame.h"
 #include "platform/forms/app.h"
 #include "platform/forms/forms.h"
+#include "support/steps.h"
+#include "support/wait.h"
+#include "support/when.h"
+#include "support/x11_tools.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QPointer>
-#include <QPushButton>
+#include <QFontMetrics>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace {
 
 namespace forms = platform::forms;
 using dialogs::Form2;
+using test_support::Steps;
 
 std::u16string U(const QString &s) {
     return s.toStdU16String();
 }
-
-int Shell(const std::string &command) {
-    return std::system(command.c_str());
+QString N(int v) {
+    return QString::number(v);
 }
 
 // Runs action with the open, set-up window from inside its modal loop; a window still open
 // after 30 seconds is cancelled so that a failing test ends.
 void WhenOpen(std::function<void(Form2 &)> action) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [action, poll] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *form = qobject_cast<Form2 *>(w);
-                form && form->isVisible() && !form->Timer1().Enabled()) {
-                action(*form);
-                QPointer<Form2> guard(form);
-                QTimer::singleShot(30000, [guard] {
-                    if (guard)
-                        guard->Command2_Click();
-                });
-                return;
-            }
-        QTimer::singleShot(20, *poll);
-    };
-    QTimer::singleShot(0, *poll);
+    test_support::WhenShown<Form2>(
+        [action](Form2 &form) {
+            action(form);
+            QTimer::singleShot(30000, &form, [&form] { form.Command2_Click(); });
+        },
+        [](Form2 &form) { return !form.Timer1().Enabled(); });
 }
 
 class Form2X11 : public ::testing::Test {
@@ -67,53 +56,46 @@ class Form2X11 : public ::testing::Test {
         const double tx = forms::Screen::TwipsPerPixelX(), ty = forms::Screen::TwipsPerPixelY();
         owner_->Move(200 * tx, 150 * ty, 560 * tx, 420 * ty);
         owner_->Show();
-        QApplication::processEvents();
+        ASSERT_TRUE(test_support::WaitFor([this] { return test_support::Exposed(*owner_); }));
     }
     void TearDown() override {
-        if (worker_.joinable())
-            worker_.join();
+        EXPECT_TRUE(test_support::WaitFor([this] { return steps_.Done(); }));
         owner_.reset();
         forms::App::SetPathForTesting(u"");
     }
-    // Starts the xdotool steps for the window on a thread of their own (the modal loop keeps
-    // running on this one).
-    void Drive(Form2 &w, std::function<void(const std::string &id)> steps) {
-        const std::string id = std::to_string(static_cast<unsigned long>(w.winId()));
-        worker_ = std::thread([steps, id] {
-            Shell("xdotool windowfocus --sync " + id);
-            steps(id);
-        });
-    }
+    // The xdotool steps for the window, after it has the keyboard focus; they run from the event
+    // loop, which the window's modal loop keeps going.
+    Steps &Drive(Form2 &w) { return steps_.Xdotool({"windowfocus", "--sync", QString::number(w.winId())}); }
 
     QTemporaryDir dir_;
     std::unique_ptr<forms::Form> owner_;
-    std::thread worker_;
+    Steps steps_;
 };
 
 TEST_F(Form2X11, TypedLinesComeBackOnTheDoubleEnter) {
     const std::string shot = (std::filesystem::path(VEXILO_RUN_DIR).parent_path() / "form2.png").string();
     std::filesystem::remove(shot);
-    std::atomic<bool> countShown{false};
+    bool countShown = false;
     QRect geometry, ownerGeometry = owner_->frameGeometry();
     WhenOpen([&](Form2 &w) {
         geometry = w.frameGeometry();
         // sized while hidden at load: the frame has painted once the window is on screen
         EXPECT_EQ(w.窗口1().FrameSnapshot().Width, static_cast<int>(w.ScaleWidth()));
         EXPECT_EQ(w.窗口1().BackgroundBuffer().Height, static_cast<int>(w.ScaleHeight()));
-        Drive(w, [&, shot](const std::string &id) {
-            Shell("xdotool type --delay 60 3");
-            Shell("xdotool key --delay 60 Return");
-            Shell("xdotool type --delay 60 4");
-            Shell("xdotool key --delay 60 Return");
-            Shell("sleep 0.4");
-            Shell("import -window " + id + " '" + shot + "'");
-            countShown = true;
-            Shell("xdotool key Return");
-        });
+        const QString id = QString::number(w.winId());
+        Drive(w)
+            .Xdotool({"type", "--delay", "60", "3"})
+            .Xdotool({"key", "--delay", "60", "Return"})
+            .Xdotool({"type", "--delay", "60", "4"})
+            .Xdotool({"key", "--delay", "60", "Return"})
+            .WaitUntil([&w] { return w.Text1Text() == u"3\r\n4\r\n"; }, "the two typed lines")
+            .Then([&w] { w.repaint(); })
+            .Run("import", {"-window", id, QString::fromStdString(shot)})
+            .Then([&] { countShown = true; })
+            .Xdotool({"key", "Return"})
+            .Start();
     });
     const std::u16string result = dialogs::AskArguments(owner_.get(), u"DAD,4", u"");
-    if (worker_.joinable())
-        worker_.join();
     EXPECT_TRUE(countShown);
     EXPECT_EQ(result, u"(3,4)");
     EXPECT_TRUE(std::filesystem::exists(shot));
@@ -128,13 +110,17 @@ TEST_F(Form2X11, StartingArgumentsAndCtrlEnter) {
         (std::filesystem::path(VEXILO_RUN_DIR).parent_path() / "form2_long_title.png").string();
     WhenOpen([&](Form2 &w) {
         EXPECT_EQ(w.Text1Text(), u"1\r\n2");
-        EXPECT_LE(w.Label1()->sizeHint().width(), w.Label1()->width());
-        Drive(w, [shot](const std::string &id) {
-            Shell("import -window " + id + " '" + shot + "'");
-            Shell("xdotool key --delay 60 Return");
-            Shell("xdotool type --delay 60 5");
-            Shell("xdotool key --delay 60 ctrl+Return");
-        });
+        // the longest title fits its line, outline included
+        const QString title = QString::fromStdU16String(w.Label1()->Caption());
+        EXPECT_LE(QFontMetrics(w.Label1()->font()).horizontalAdvance(title) + 2, w.Label1()->width());
+        Drive(w)
+            .WaitUntil([&w] { return test_support::Exposed(w); }, "the window on the screen")
+            .Then([&w] { w.repaint(); })
+            .Run("import", {"-window", QString::number(w.winId()), QString::fromStdString(shot)})
+            .Xdotool({"key", "--delay", "60", "Return"})
+            .Xdotool({"type", "--delay", "60", "5"})
+            .Xdotool({"key", "--delay", "60", "ctrl+Return"})
+            .Start();
     });
     EXPECT_EQ(dialogs::AskArguments(owner_.get(), u"PJS,10000", u"(1,2)"), u"(1,2,5)");
 }
@@ -142,11 +128,11 @@ TEST_F(Form2X11, StartingArgumentsAndCtrlEnter) {
 TEST_F(Form2X11, CancelButtonClickedWithThePointer) {
     WhenOpen([&](Form2 &w) {
         const QPoint p = w.Command2()->mapToGlobal(w.Command2()->rect().center());
-        Drive(w, [p](const std::string &) {
-            Shell("xdotool type --delay 60 9");
-            Shell("xdotool mousemove --sync " + std::to_string(p.x()) + " " + std::to_string(p.y()));
-            Shell("xdotool click 1");
-        });
+        Drive(w)
+            .Xdotool({"type", "--delay", "60", "9"})
+            .Xdotool({"mousemove", "--sync", N(p.x()), N(p.y())})
+            .Xdotool({"click", "1"})
+            .Start();
     });
     EXPECT_EQ(dialogs::AskArguments(owner_.get(), u"SIN,1", u"(-30"), u"(-30");
 }
@@ -154,12 +140,11 @@ TEST_F(Form2X11, CancelButtonClickedWithThePointer) {
 TEST_F(Form2X11, FrameCloseButtonClickedWithThePointer) {
     WhenOpen([&](Form2 &w) {
         const QPoint p = w.mapToGlobal(QPoint(static_cast<int>(w.ScaleWidth()) - 25, 10));
-        Drive(w, [p](const std::string &) {
-            Shell("xdotool type --delay 60 9");
-            Shell("xdotool mousemove --sync " + std::to_string(p.x()) + " " + std::to_string(p.y()));
-            Shell("sleep 0.1");
-            Shell("xdotool click 1");
-        });
+        Drive(w)
+            .Xdotool({"type", "--delay", "60", "9"})
+            .Xdotool({"mousemove", "--sync", N(p.x()), N(p.y())})
+            .Xdotool({"click", "1"})
+            .Start();
     });
     EXPECT_EQ(dialogs::AskArguments(owner_.get(), u"SIN,1", u"(7)"), u"(7)");
 }

@@ -8,14 +8,13 @@
 
 #include "platform/user/user.h"
 #include "services/window_ops.h"
+#include "support/steps.h"
+#include "support/wait.h"
+#include "support/x11_tools.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QScreen>
-#include <QThread>
 
 #include <xcb/xcb.h>
 
@@ -25,39 +24,49 @@
 
 using namespace frame_test;
 namespace user = platform::user;
+using test_support::Exposed;
+using test_support::GrabScreen;
+using test_support::RunTool;
+using test_support::Steps;
+using test_support::WaitFor;
 
 namespace {
-
-void Settle(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-}
-
-// Runs xdotool (or another tool) while the event loop keeps running.
-bool RunTool(const QString &program, const QStringList &args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForStarted(5000))
-        return false;
-    QElapsedTimer t;
-    t.start();
-    while (p.state() != QProcess::NotRunning && t.elapsed() < 20000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        p.waitForFinished(5);
-    }
-    Settle(150);
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
 
 QStringList Args(std::initializer_list<QString> list) {
     return QStringList(list);
 }
 QString N(int v) {
     return QString::number(v);
+}
+bool ButtonDown() {
+    return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
+}
+
+// The pixels of the screen's area that are not dark.
+int BrightPixels(const QImage &screen, const QRect &area) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb c = screen.pixel(x, y);
+            n += qRed(c) + qGreen(c) + qBlue(c) >= 60;
+        }
+    return n;
+}
+
+// A press-and-drag with real input: the button goes down at from, and once the program has taken
+// the press the pointer moves through each point of path, each time until arrived() holds for
+// it; then the button comes up.
+bool Drag(QPoint from, const std::vector<std::pair<QPoint, std::function<bool()>>> &path) {
+    Steps steps;
+    steps.Xdotool({"mousemove", N(from.x()), N(from.y())})
+        .Xdotool({"mousedown", "1"})
+        .WaitUntil(ButtonDown, "the press taken");
+    for (const auto &[to, arrived] : path)
+        steps.Xdotool({"mousemove", N(to.x()), N(to.y())})
+            .WaitUntil(arrived, "the window following the pointer to " + std::to_string(to.x()) + "," +
+                                    std::to_string(to.y()));
+    steps.Xdotool({"mouseup", "1"}).WaitUntil([] { return !ButtonDown(); }, "the release taken");
+    return test_support::RunSteps(steps);
 }
 
 // A window of another client that repaints itself some time after it has been uncovered, as a
@@ -149,17 +158,17 @@ class FrameX11 : public FrameFixture {
         double tx = forms::Screen::TwipsPerPixelX(), ty = forms::Screen::TwipsPerPixelY();
         host_->Move(x * tx, y * ty, w * tx, h * ty);
         host_->Show();
-        Settle(400);
+        ASSERT_TRUE(WaitFor([this] { return Exposed(*host_); }));
         frame_->显示();
-        Settle(200);
+        // the caption and the toolbar on the screen
+        ASSERT_TRUE(
+            WaitFor([x, y, w] { return BrightPixels(GrabScreen(), QRect(x + 50, y, w - 100, 60)) > 500; }));
     }
     QPoint Origin() const { return host_->geometry().topLeft(); }
     // A click at a point of the window's client area, with real input.
     void ClickAt(int cx, int cy) {
         QPoint o = Origin();
-        ASSERT_TRUE(RunTool(
-            "xdotool", Args({"mousemove", N(o.x() + cx), N(o.y() + cy), "sleep", "0.15", "click", "1"})));
-        Settle(150);
+        ASSERT_TRUE(test_support::Xdotool(Args({"mousemove", N(o.x() + cx), N(o.y() + cy), "click", "1"})));
     }
 };
 
@@ -172,11 +181,8 @@ TEST_F(FrameX11, DragResizePinMaximiseMinimiseCloseAndKeepTheChoices) {
     EXPECT_TRUE(QFile::exists(shot));
 
     // the caption drag
-    ASSERT_TRUE(
-        RunTool("xdotool", Args({"mousemove", "300", "110",       "sleep", "0.2", "mousedown", "1",
-                                 "sleep",     "0.2", "mousemove", "350",   "130", "sleep",     "0.2",
-                                 "mousemove", "400", "160",       "sleep", "0.2", "mouseup",   "1"})));
-    Settle(300);
+    ASSERT_TRUE(Drag({300, 110}, {{{350, 130}, [this] { return Origin() == QPoint(150, 120); }},
+                                  {{400, 160}, [this] { return Origin() == QPoint(200, 150); }}}));
     EXPECT_EQ(Origin(), QPoint(200, 150));
 
     // the live resize from the grip
@@ -184,11 +190,9 @@ TEST_F(FrameX11, DragResizePinMaximiseMinimiseCloseAndKeepTheChoices) {
     frame_->on窗口改变 = [&](bool &start) { changes.push_back(start); };
     QPoint o = Origin();
     int gx = o.x() + 520 - 6, gy = o.y() + 360 - 6;
-    ASSERT_TRUE(RunTool(
-        "xdotool", Args({"mousemove", N(gx),      N(gy),       "sleep",    "0.2",      "mousedown", "1",
-                         "sleep",     "0.2",      "mousemove", N(gx + 20), N(gy + 10), "sleep",     "0.2",
-                         "mousemove", N(gx + 50), N(gy + 40),  "sleep",    "0.2",      "mouseup",   "1"})));
-    Settle(300);
+    ASSERT_TRUE(Drag({gx, gy}, {{{gx + 20, gy + 10}, [this] { return W() == 540 && H() == 370; }},
+                                {{gx + 50, gy + 40}, [this] { return W() == 570 && H() == 400; }}}));
+    EXPECT_TRUE(WaitFor([&] { return changes.size() >= 2; }));
     EXPECT_EQ(W(), 570);
     EXPECT_EQ(H(), 400);
     EXPECT_EQ(changes, (std::vector<bool>{true, false}));
@@ -196,47 +200,43 @@ TEST_F(FrameX11, DragResizePinMaximiseMinimiseCloseAndKeepTheChoices) {
 
     // the skin button opens the chooser over the host; a press on the host closes it
     ClickAt(W() - 140, 10);
-    Settle(300);
-    EXPECT_TRUE(frame_->ChooserOpen());
+    EXPECT_TRUE(WaitFor([this] { return frame_->ChooserOpen(); }));
     EXPECT_EQ(frame_->ChooserEntries().size(), 3u);
     QPoint c = Origin();
     RunTool("import",
             Args({"-window", "root", "-crop", QString("%1x%2+%3+%4").arg(W()).arg(H()).arg(c.x()).arg(c.y()),
                   QString(VEXILO_RUN_DIR) + "/../frame-chooser-screenshot.png"}));
     ClickAt(100, 200);
-    EXPECT_FALSE(frame_->ChooserOpen());
+    EXPECT_TRUE(WaitFor([this] { return !frame_->ChooserOpen(); }));
     EXPECT_EQ(W(), 570);
 
     // the pin: slot 4 of this host (close, maximise, minimise, pin, skin)
     ClickAt(W() - 112, 10);
-    EXPECT_TRUE(frame_->TopmostOn());
+    EXPECT_TRUE(WaitFor([this] { return frame_->TopmostOn(); }));
     EXPECT_TRUE(user::IsTopmost(host_->hWnd()));
     EXPECT_EQ(ReadIni(u"置顶"), u"1");
 
-    // maximise and restore
-    ClickAt(W() - 58, 10);
-    Settle(300);
-    EXPECT_EQ(host_->WindowState(), 2);
-    ClickAt(W() - 58, 10);
-    Settle(300);
-    EXPECT_EQ(host_->WindowState(), 0);
+    // maximise and restore (the two clicks far enough apart not to make a double click)
+    ClickAt(W() - 64, 10);
+    EXPECT_TRUE(WaitFor([this] { return host_->WindowState() == 2; }));
+    ClickAt(W() - 52, 10);
+    EXPECT_TRUE(WaitFor([this] { return host_->WindowState() == 0; }));
 
     // minimise
     int clicked = 0;
     frame_->on窗口按钮单击 = [&](std::int32_t b) { clicked = b; };
     ClickAt(W() - 85, 10);
-    Settle(300);
+    EXPECT_TRUE(WaitFor([&] { return clicked != 0 && host_->WindowState() == 1; }));
     EXPECT_EQ(clicked, 3);
     EXPECT_EQ(host_->WindowState(), 1);
     host_->SetWindowState(0);
     host_->Show();
-    Settle(400);
+    ASSERT_TRUE(WaitFor([this] { return Exposed(*host_); }));
     frame_->显示();
 
     // close
     ClickAt(W() - 25, 10);
-    Settle(200);
-    EXPECT_FALSE(host_->Loaded());
+    EXPECT_TRUE(WaitFor([this] { return !host_->Loaded(); }));
     EXPECT_FALSE(host_->isVisible());
 
     // the next run keeps the background and the pin
@@ -251,10 +251,9 @@ TEST_F(FrameX11, SeeThroughBackgroundKeepsTheWindowsTranslucency) {
     MakeHost(420, 300, {}, false);
     user::HWND hwnd = host_->hWnd();
     host_->Show();
-    Settle(300);
+    ASSERT_TRUE(WaitFor([this] { return Exposed(*host_); }));
     services::窗口操作::SetWindowTransparency(hwnd, 20, -1, false);
     frame_->显示(); // builds the background: a copy of the screen under the window
-    Settle(100);
     std::uint8_t alpha = 0;
     ASSERT_TRUE(user::GetLayeredWindowAttributes(hwnd, nullptr, &alpha, nullptr));
     EXPECT_EQ(alpha, 204);
@@ -265,10 +264,8 @@ TEST_F(FrameX11, SeeThroughBackgroundKeepsTheWindowsTranslucency) {
     EXPECT_EQ(user::WindowRegion(hwnd).boundingRect(), QRect(0, 0, 421, 301));
     // a caption drag copies again and keeps the translucency too
     QPoint o = Origin();
-    ASSERT_TRUE(RunTool("xdotool", Args({"mousemove", N(o.x() + 200), N(o.y() + 10), "sleep", "0.2",
-                                         "mousedown", "1", "sleep", "0.2", "mousemove", N(o.x() + 260),
-                                         N(o.y() + 40), "sleep", "0.2", "mouseup", "1"})));
-    Settle(300);
+    ASSERT_TRUE(
+        Drag(o + QPoint(200, 10), {{o + QPoint(260, 40), [&] { return Origin() == o + QPoint(60, 30); }}}));
     EXPECT_EQ(Origin(), o + QPoint(60, 30));
     alpha = 0;
     ASSERT_TRUE(user::GetLayeredWindowAttributes(hwnd, nullptr, &alpha, nullptr));
@@ -297,21 +294,13 @@ TEST_F(FrameX11, SeeThroughBackgroundLeavesOutTheProgramsOwnWindows) {
     double tx = forms::Screen::TwipsPerPixelX(), ty = forms::Screen::TwipsPerPixelY();
     plain.Move(330 * tx, 180 * ty, 100 * tx, 50 * ty);
     plain.Show();
-    Settle(300);
     const QRect lowerRect(100, 100, 520, 360), plainRect(330, 180, 100, 50), upperRect(150, 60, 300, 200);
 
     // what the upper window would see through if the program's windows were copied
-    auto bright = [](QRgb c) { return qRed(c) + qGreen(c) + qBlue(c) >= 60; };
-    auto brightUnder = [&](const QImage &screen, const QRect &area) {
-        int n = 0;
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            for (int x = area.left(); x <= area.right(); ++x)
-                n += bright(screen.pixel(x, y));
-        return n;
-    };
-    QImage before = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    ASSERT_GT(brightUnder(before, QRect(150, 100, 300, 60)), 500); // the caption and the toolbar
-    ASSERT_GT(brightUnder(before, plainRect), 4000);
+    ASSERT_TRUE(WaitFor([&] { return Exposed(plain) && BrightPixels(GrabScreen(), plainRect) > 4000; }));
+    QImage before = GrabScreen();
+    ASSERT_GT(BrightPixels(before, QRect(150, 100, 300, 60)), 500); // the caption and the toolbar
+    ASSERT_GT(BrightPixels(before, plainRect), 4000);
 
     forms::Form upperHost;
     upperHost.SetHasCaption(false);
@@ -321,12 +310,11 @@ TEST_F(FrameX11, SeeThroughBackgroundLeavesOutTheProgramsOwnWindows) {
     upper->ReadProperties({});
     upperHost.Resize = [upper] { upper->显示(); };
     upperHost.Show();
-    Settle(300);
+    ASSERT_TRUE(WaitFor([&] { return Exposed(upperHost); }));
     user::HWND upperWnd = upperHost.hWnd();
     ASSERT_EQ(upperHost.geometry(), upperRect);
     upper->加载背景图(); // the copy, with everything on the screen
     upper->显示(0);
-    Settle(200);
 
     // below the caption tint (rows 0 to 23), no pixel of the windows under it
     const gdi::HDC bb = upper->BackgroundBuffer().hDC;
@@ -354,12 +342,12 @@ TEST_F(FrameX11, SeeThroughBackgroundLeavesOutTheProgramsOwnWindows) {
     EXPECT_EQ(user::GetWindowLongA(plain.hWnd(), user::GWL_EXSTYLE) & user::WS_EX_LAYERED, 0);
     // and on the screen: the lower window's caption beside the upper one, the plain window's
     // white beside it as well
-    QImage after = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    EXPECT_GT(brightUnder(after, QRect(460, 100, 150, 22)), 200);
+    const QRect lowerCaption(460, 100, 150, 22), plainMoved(470, 300, 100, 50);
+    EXPECT_TRUE(WaitFor([&] { return BrightPixels(GrabScreen(), lowerCaption) > 200; }))
+        << BrightPixels(GrabScreen(), lowerCaption);
     plain.Move(470 * tx, 300 * ty);
-    Settle(300);
-    after = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    EXPECT_GT(brightUnder(after, QRect(470, 300, 100, 50)), 4900);
+    EXPECT_TRUE(WaitFor([&] { return BrightPixels(GrabScreen(), plainMoved) > 4900; }))
+        << BrightPixels(GrabScreen(), plainMoved);
 }
 
 // The see-through background over another program's window that repaints what the framed
@@ -369,21 +357,17 @@ TEST_F(FrameX11, SeeThroughBackgroundWaitsForWhatLayUnderTheWindow) {
     constexpr std::uint32_t kBlue = 0x2040A0, kGreen = 0x30C050;
     LateWindow under(QRect(60, 60, 520, 400), kBlue, 20);
     ASSERT_TRUE(under.Ok());
-    for (int i = 0; i < 100 && under.Paints() == 0; ++i)
-        Settle(10);
-    ASSERT_GT(under.Paints(), 0);
+    ASSERT_TRUE(WaitFor([&] { return under.Paints() > 0; }));
 
     WriteIni(u"背景", u"透明桌面");
     MakeHost(420, 300, {}, false);
     host_->Show();
-    Settle(300);
+    ASSERT_TRUE(WaitFor([this] { return Exposed(*host_); }));
     frame_->显示();
     gdi::PatBlt(host_->hDC(), 100, 80, 220, 120, gdi::WHITENESS);
     host_->Refresh();
-    Settle(300);
-    ASSERT_EQ(QGuiApplication::primaryScreen()->grabWindow(0, 300, 250, 1, 1).toImage().pixel(0, 0) &
-                  0xffffff,
-              0xffffffu); // the box is on the screen
+    // the box is on the screen
+    ASSERT_TRUE(WaitFor([] { return test_support::ScreenPixel(300, 250) == 0xffffffu; }));
 
     under.SetColour(kGreen);
     const int paints = under.Paints();

@@ -2,12 +2,13 @@
 // from the X server itself.
 #include "platform/user/user.h"
 
+#include "support/wait.h"
+#include "support/x11_tools.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QProcess>
-#include <QThread>
 #include <QWidget>
 #include <QWindow>
 
@@ -15,22 +16,12 @@ namespace u = platform::user;
 
 namespace {
 
-void Pump(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-}
+using test_support::Exposed;
+using test_support::WaitFor;
+using test_support::XProperty;
 
-// xprop's answer for one property of a window.
-QString Property(QWidget &w, const char *name) {
-    QApplication::sync();
-    QProcess p;
-    p.start("xprop", {"-id", QString::number(w.windowHandle()->winId()), name});
-    p.waitForFinished(5000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+bool Above(QWidget &w) {
+    return XProperty(w, "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE");
 }
 
 class X11WindowTest : public ::testing::Test {
@@ -39,7 +30,7 @@ class X11WindowTest : public ::testing::Test {
         window.setWindowFlag(Qt::FramelessWindowHint);
         window.setGeometry(100, 100, 200, 120);
         window.show();
-        Pump(100);
+        ASSERT_TRUE(WaitFor([this] { return Exposed(window); }));
         h = u::WindowHandle(&window);
     }
     QWidget window;
@@ -47,17 +38,15 @@ class X11WindowTest : public ::testing::Test {
 };
 
 TEST_F(X11WindowTest, LayeredAlphaSetsTheOpacityProperty) {
+    const QString expected = QString::number(qRound64(127 / 255.0 * 0xffffffffLL));
     u::SetWindowLongA(h, u::GWL_EXSTYLE, u::WS_EX_LAYERED);
     ASSERT_TRUE(u::SetLayeredWindowAttributes(h, 0, 127, u::LWA_ALPHA));
-    Pump(50);
-    const QString value = Property(window, "_NET_WM_WINDOW_OPACITY");
-    const qint64 expected = qRound64(127 / 255.0 * 0xffffffffLL);
-    EXPECT_TRUE(value.endsWith(QString::number(expected))) << value.toStdString();
+    EXPECT_TRUE(WaitFor([&] { return XProperty(window, "_NET_WM_WINDOW_OPACITY").endsWith(expected); }))
+        << XProperty(window, "_NET_WM_WINDOW_OPACITY").toStdString();
 
     u::SetWindowLongA(h, u::GWL_EXSTYLE, 0);
-    Pump(50);
-    const QString cleared = Property(window, "_NET_WM_WINDOW_OPACITY");
-    EXPECT_FALSE(cleared.endsWith(QString::number(expected))) << cleared.toStdString();
+    EXPECT_TRUE(WaitFor([&] { return !XProperty(window, "_NET_WM_WINDOW_OPACITY").endsWith(expected); }))
+        << XProperty(window, "_NET_WM_WINDOW_OPACITY").toStdString();
 }
 
 // Counts the times the window leaves the screen.
@@ -77,19 +66,22 @@ void SwitchTopmostAndCheck(QWidget &window, u::HWND h, bool managerRuns) {
     window.installEventFilter(&counter);
     const QRect where = window.geometry();
     u::SetWindowPos(h, u::HWND_TOPMOST, 0, 0, 0, 0, u::SWP_NOMOVE | u::SWP_NOSIZE);
-    Pump(300);
     EXPECT_TRUE(u::IsTopmost(h));
     EXPECT_TRUE(window.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
     if (managerRuns) {
-        EXPECT_TRUE(Property(window, "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"))
-            << Property(window, "_NET_WM_STATE").toStdString();
+        EXPECT_TRUE(WaitFor([&] { return Above(window); }))
+            << XProperty(window, "_NET_WM_STATE").toStdString();
     }
     u::SetWindowPos(h, u::HWND_NOTOPMOST, 0, 0, 0, 0, u::SWP_NOMOVE | u::SWP_NOSIZE);
-    Pump(300);
     EXPECT_FALSE(u::IsTopmost(h));
     if (managerRuns) {
-        EXPECT_FALSE(Property(window, "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"));
+        EXPECT_TRUE(WaitFor([&] { return !Above(window); }))
+            << XProperty(window, "_NET_WM_STATE").toStdString();
     }
+    // Hidden and shown again the window would be, if at all, while the requests go out: once the
+    // X server has answered them, it has stayed.
+    QApplication::sync();
+    QCoreApplication::processEvents();
     EXPECT_EQ(counter.hides, 0) << "the window stays mapped";
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.geometry(), where);
@@ -100,12 +92,11 @@ TEST_F(X11WindowTest, TopmostChangesInPlaceAndAHiddenWindowCarriesIt) {
     SwitchTopmostAndCheck(window, h, false);
     // A hidden window carries the state for when it is shown.
     window.hide();
-    Pump(50);
+    ASSERT_TRUE(WaitFor([this] { return !Exposed(window); }));
     u::SetWindowPos(h, u::HWND_TOPMOST, 0, 0, 0, 0, u::SWP_NOMOVE | u::SWP_NOSIZE | u::SWP_NOACTIVATE);
     window.show();
-    Pump(100);
-    EXPECT_TRUE(Property(window, "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"))
-        << Property(window, "_NET_WM_STATE").toStdString();
+    EXPECT_TRUE(WaitFor([this] { return Exposed(window) && Above(window); }))
+        << XProperty(window, "_NET_WM_STATE").toStdString();
 }
 
 TEST(X11WindowManagerTest, TopmostReachesTheWindowManager) {
@@ -113,22 +104,23 @@ TEST(X11WindowManagerTest, TopmostReachesTheWindowManager) {
     manager.start("openbox", {"--sm-disable"});
     if (!manager.waitForStarted(5000))
         GTEST_SKIP() << "no window manager (openbox) to ask";
-    QElapsedTimer clock;
-    clock.start();
+    // The manager has started once it keeps its list of clients (it announces itself a little
+    // earlier, before it takes new windows).
     auto managing = [] {
         QProcess p;
-        p.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
+        p.start("xprop", {"-root", "_NET_CLIENT_LIST"});
         p.waitForFinished(5000);
-        return p.readAllStandardOutput().contains("window id");
+        return !p.readAllStandardOutput().contains("not found");
     };
-    while (!managing() && clock.elapsed() < 5000)
-        Pump(50);
-    ASSERT_TRUE(managing());
+    ASSERT_TRUE(WaitFor(managing));
     {
         QWidget window;
         window.setGeometry(100, 100, 200, 120);
         window.show();
-        Pump(500);
+        // managed: the window manager has given it its state
+        ASSERT_TRUE(WaitFor([&] {
+            return Exposed(window) && XProperty(window, "WM_STATE").contains("Normal");
+        })) << XProperty(window, "WM_STATE").toStdString();
         SwitchTopmostAndCheck(window, u::WindowHandle(&window), true);
     }
     manager.kill();
@@ -137,9 +129,8 @@ TEST(X11WindowManagerTest, TopmostReachesTheWindowManager) {
 
 TEST_F(X11WindowTest, PointerPositionCanBeSetAndRead) {
     ASSERT_TRUE(u::SetCursorPos(150, 130));
-    Pump(50);
     u::POINT p;
-    ASSERT_TRUE(u::GetCursorPos(p));
+    EXPECT_TRUE(WaitFor([&] { return u::GetCursorPos(p) && p.x == 150 && p.y == 130; }));
     EXPECT_EQ(p.x, 150);
     EXPECT_EQ(p.y, 130);
     EXPECT_EQ(u::WindowFromPoint(p), h);
@@ -149,7 +140,6 @@ TEST_F(X11WindowTest, PointerPositionCanBeSetAndRead) {
 TEST_F(X11WindowTest, RegionShapesTheWindow) {
     const int result = u::SetWindowRgn(h, platform::gdi::CreateRoundRectRgn(0, 0, 201, 121, 4, 4), u::TRUE);
     EXPECT_EQ(result, 1);
-    Pump(50);
     EXPECT_FALSE(window.mask().contains(QPoint(0, 0)));
     EXPECT_TRUE(window.mask().contains(QPoint(100, 60)));
 }
@@ -163,24 +153,18 @@ TEST(X11WakeTest, AWindowShownAgainIsActivated) {
     first.setGeometry(100, 100, 200, 120);
     second.setGeometry(400, 100, 200, 120);
     first.show();
-    Pump(200);
+    ASSERT_TRUE(WaitFor([&] { return Exposed(first); }));
     first.activateWindow();
-    Pump(200);
+    ASSERT_TRUE(WaitFor([&] { return first.isActiveWindow(); }));
     second.show();
-    Pump(200);
+    ASSERT_TRUE(WaitFor([&] { return Exposed(second); }));
     second.activateWindow();
-    Pump(200);
+    ASSERT_TRUE(WaitFor([&] { return second.isActiveWindow(); }));
     first.hide();
-    Pump(200);
+    ASSERT_TRUE(WaitFor([&] { return !Exposed(first); }));
     first.show();
-    QElapsedTimer clock;
-    clock.start();
-    while (!first.windowHandle()->isExposed() && clock.elapsed() < 3000)
-        Pump(20);
-    ASSERT_TRUE(first.windowHandle()->isExposed());
+    ASSERT_TRUE(WaitFor([&] { return Exposed(first); }));
+    ASSERT_FALSE(first.isActiveWindow()) << "shown again, the window has not taken the focus by itself";
     u::WakeWindow(u::WindowHandle(&first));
-    clock.restart();
-    while (!first.isActiveWindow() && clock.elapsed() < 3000)
-        Pump(20);
-    EXPECT_TRUE(first.isActiveWindow());
+    EXPECT_TRUE(WaitFor([&] { return first.isActiveWindow(); }));
 }

@@ -3,34 +3,18 @@
 #include "services/message_interceptor.h"
 
 #include "platform/forms/forms.h"
+#include "support/wait.h"
+#include "support/x11_tools.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QThread>
 
 #include <vector>
 
 namespace {
 
-void Pump(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-}
-
-void Xdotool(const QStringList &args) {
-    QProcess p;
-    p.start("xdotool", args);
-    ASSERT_TRUE(p.waitForStarted(5000));
-    while (p.state() != QProcess::NotRunning)
-        Pump(10);
-}
+using test_support::WaitFor;
 
 TEST(InterceptorX11Test, RealWheelTurnsAreRaised) {
     platform::forms::Form form;
@@ -51,12 +35,13 @@ TEST(InterceptorX11Test, RealWheelTurnsAreRaised) {
     interceptor.开始拦截消息();
     interceptor.限制窗口大小(0, 0, 300, 150);
     form.Show();
-    Pump(200);
+    ASSERT_TRUE(WaitFor([&] { return test_support::Exposed(form); }));
 
-    Xdotool({"mousemove", "200", "200", "sleep", "0.2", "click", "4", "sleep", "0.1", "click",
-             "5"});                                                     // over the pad
-    Xdotool({"mousemove", "450", "350", "sleep", "0.2", "click", "5"}); // over the form
-    Pump(200);
+    ASSERT_TRUE(
+        test_support::Xdotool({"mousemove", "200", "200", "click", "4", "click", "5"})); // over the pad
+    ASSERT_TRUE(WaitFor([&] { return turns.size() == 2; }));
+    ASSERT_TRUE(test_support::Xdotool({"mousemove", "450", "350", "click", "5"})); // over the form
+    ASSERT_TRUE(WaitFor([&] { return turns.size() >= 3; }));
     ASSERT_EQ(turns.size(), 3u);
     EXPECT_TRUE(turns[0].up);
     EXPECT_FALSE(turns[1].up);

@@ -4,13 +4,14 @@
 #include "services/window_ops.h"
 
 #include "platform/forms/forms.h"
+#include "support/steps.h"
+#include "support/wait.h"
+#include "support/x11_tools.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QThread>
 #include <QWindow>
 
 namespace wo = services::窗口操作;
@@ -18,21 +19,12 @@ namespace u = platform::user;
 
 namespace {
 
-void Pump(int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-}
+using test_support::Exposed;
+using test_support::WaitFor;
+using test_support::XProperty;
 
-QString Property(QWidget &w, const char *name) {
-    QApplication::sync();
-    QProcess p;
-    p.start("xprop", {"-id", QString::number(w.windowHandle()->winId()), name});
-    p.waitForFinished(5000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+bool ButtonDown() {
+    return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
 }
 
 TEST(DragWindowX11Test, BlocksUntilReleaseAndFollowsThePointer) {
@@ -51,27 +43,67 @@ TEST(DragWindowX11Test, BlocksUntilReleaseAndFollowsThePointer) {
         buttonsUpAtReturn = QGuiApplication::mouseButtons() == Qt::NoButton;
     };
     form.Show();
-    Pump(200);
-    ASSERT_TRUE(form.isVisible());
+    ASSERT_TRUE(WaitFor([&] { return Exposed(form); }));
 
-    // Press inside the window at (250, 170), move by (+60, +40) in steps, release.
-    QProcess xdo;
-    xdo.start("xdotool",
-              {"mousemove", "250",       "170", "sleep", "0.3",   "mousedown", "1",       "sleep", "0.3",
-               "mousemove", "270",       "180", "sleep", "0.1",   "mousemove", "290",     "200",   "sleep",
-               "0.1",       "mousemove", "310", "210",   "sleep", "0.4",       "mouseup", "1"});
-    ASSERT_TRUE(xdo.waitForStarted(5000));
-    QElapsedTimer clock;
-    clock.start();
-    while (xdo.state() != QProcess::NotRunning && clock.elapsed() < 15000) {
-        Pump(20);
-    }
-    Pump(300);
+    // Press inside the window at (250, 170), move by (+60, +40) in steps, release. Each step
+    // waits for the window to follow; the drag runs its own loop meanwhile.
+    bool returnedBeforeRelease = false;
+    test_support::Steps steps;
+    steps.Xdotool({"mousemove", "250", "170"})
+        .Xdotool({"mousedown", "1"})
+        .WaitUntil(ButtonDown, "the press taken")
+        .Xdotool({"mousemove", "270", "180"})
+        .WaitUntil([&] { return form.pos() == QPoint(220, 160); }, "the window at 220,160")
+        .Xdotool({"mousemove", "290", "200"})
+        .WaitUntil([&] { return form.pos() == QPoint(240, 180); }, "the window at 240,180")
+        .Xdotool({"mousemove", "310", "210"})
+        .WaitUntil([&] { return form.pos() == QPoint(260, 190); }, "the window at 260,190")
+        .Then([&] { returnedBeforeRelease = dragReturned; })
+        .Xdotool({"mouseup", "1"});
+    ASSERT_TRUE(test_support::RunSteps(steps));
+    ASSERT_TRUE(WaitFor([&] { return dragReturned; })) << "the drag ends with the release";
+    EXPECT_FALSE(returnedBeforeRelease) << "the drag lasts while the button is down";
     ASSERT_EQ(pressesInDrag, 1);
-    ASSERT_TRUE(dragReturned) << "the drag ends with the release";
     EXPECT_TRUE(buttonsUpAtReturn) << "DragWindow returned only after the button was released";
     EXPECT_EQ(posAtReturn, QPoint(260, 190)) << "moved with the pointer by (+60, +40)";
     EXPECT_EQ(form.pos(), QPoint(260, 190));
+}
+
+// The pointer may move on between the press and the start of the drag (the press is handled
+// late on a busy program): the drag still starts from the press, so the window keeps the offset.
+TEST(DragWindowX11Test, StartsFromThePressWhenThePointerMovedOnBeforeTheDragBegan) {
+    platform::forms::Form form;
+    form.SetHasCaption(false);
+    form.setGeometry(200, 150, 300, 200);
+    bool dragReturned = false;
+    form.MouseDown = [&](std::int16_t &, std::int16_t &, float &, float &) {
+        // the pointer is already 40 pixels further right when the drag begins
+        u::SetCursorPos(290, 170);
+        WaitFor(
+            [] {
+                u::POINT p{};
+                u::GetCursorPos(p);
+                return p.x == 290 && p.y == 170;
+            },
+            2000);
+        wo::DragWindow(form.hWnd());
+        dragReturned = true;
+    };
+    form.Show();
+    (void)form.hWnd(); // a window of the program exists before the press, as the frame's host has
+    ASSERT_TRUE(WaitFor([&] { return Exposed(form); }));
+
+    test_support::Steps steps;
+    steps.Xdotool({"mousemove", "250", "170"})
+        .Xdotool({"mousedown", "1"})
+        .WaitUntil(ButtonDown, "the press taken")
+        .WaitUntil([&] { return form.pos() == QPoint(240, 150); }, "the window 40 pixels further right")
+        .Xdotool({"mousemove", "300", "180"})
+        .WaitUntil([&] { return form.pos() == QPoint(250, 160); }, "the window at 250,160")
+        .Xdotool({"mouseup", "1"});
+    ASSERT_TRUE(test_support::RunSteps(steps));
+    ASSERT_TRUE(WaitFor([&] { return dragReturned; }));
+    EXPECT_EQ(form.pos(), QPoint(250, 160)) << "the window keeps the offset of the press";
 }
 
 TEST(DragWindowX11Test, ReturnsAtOnceWithoutAPressedButton) {
@@ -79,7 +111,7 @@ TEST(DragWindowX11Test, ReturnsAtOnceWithoutAPressedButton) {
     form.SetHasCaption(false);
     form.setGeometry(50, 50, 100, 80);
     form.Show();
-    Pump(100);
+    ASSERT_TRUE(WaitFor([&] { return Exposed(form); }));
     QElapsedTimer clock;
     clock.start();
     wo::DragWindow(form.hWnd());
@@ -92,27 +124,21 @@ TEST(WindowOpsX11Test, TranslucencyAndTopmostOnTheServer) {
     form.SetHasCaption(false);
     form.setGeometry(10, 10, 120, 90);
     form.Show();
-    Pump(150);
+    ASSERT_TRUE(WaitFor([&] { return Exposed(form); }));
     const u::HWND h = form.hWnd();
+    const QString translucent = QString::number(qRound64(204 / 255.0 * 0xffffffffLL));
+    auto opacity = [&] { return XProperty(form, "_NET_WM_WINDOW_OPACITY"); };
     wo::SetWindowTransparency(h, 20, -1, false);
-    Pump(50);
-    EXPECT_TRUE(Property(form, "_NET_WM_WINDOW_OPACITY")
-                    .endsWith(QString::number(qRound64(204 / 255.0 * 0xffffffffLL))))
-        << Property(form, "_NET_WM_WINDOW_OPACITY").toStdString();
+    EXPECT_TRUE(WaitFor([&] { return opacity().endsWith(translucent); })) << opacity().toStdString();
     wo::SetWindowTopmost(h, true);
-    Pump(150);
     // With no window manager on this server the above state has no one to record it; the
     // window asks for it in place (the platform's tests check it under a window manager).
     EXPECT_TRUE(u::IsTopmost(h));
     EXPECT_TRUE(form.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(form.isVisible());
-    EXPECT_TRUE(Property(form, "_NET_WM_WINDOW_OPACITY")
-                    .endsWith(QString::number(qRound64(204 / 255.0 * 0xffffffffLL))))
-        << "the translucency survives the topmost switch";
+    EXPECT_TRUE(opacity().endsWith(translucent)) << "the translucency survives the topmost switch";
     wo::ClearWindowTransparency(h, false);
-    Pump(50);
-    EXPECT_FALSE(Property(form, "_NET_WM_WINDOW_OPACITY")
-                     .endsWith(QString::number(qRound64(204 / 255.0 * 0xffffffffLL))));
+    EXPECT_TRUE(WaitFor([&] { return !opacity().endsWith(translucent); })) << opacity().toStdString();
 }
 
 } // namespace
