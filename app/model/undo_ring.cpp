@@ -40,7 +40,7 @@ namespace {
 
 // Texts compared as bytes: much faster than comparing character by character.
 bool SameBytes(std::u16string_view a, const char16_t *b) {
-    return std::memcmp(a.data(), b, a.size() * sizeof(char16_t)) == 0;
+    return a.empty() || std::memcmp(a.data(), b, a.size() * sizeof(char16_t)) == 0;
 }
 
 bool SameText(const SnapshotLine &line, const std::u16string &text) {
