@@ -291,14 +291,16 @@ DecimalNumber SubtractMagnitudes(const OperandShape &sa, const DecimalNumber &a,
     return difference;
 }
 
-// The value of limbs that fit a 64-bit word (at most three, the top one at most 18).
+// The value of limbs, when it fits a 64-bit word.
 std::optional<std::uint64_t> WordOf(const Limbs &v) {
-    if (v.size() > 3 || (v.size() == 3 && v[2] > 18))
+    if (v.size() > 3)
         return std::nullopt;
-    std::uint64_t d = 0;
+    unsigned __int128 d = 0;
     for (std::size_t i = v.size(); i-- > 0;)
         d = d * kBase + v[i];
-    return d;
+    if (d > std::numeric_limits<std::uint64_t>::max())
+        return std::nullopt;
+    return static_cast<std::uint64_t>(d);
 }
 
 } // namespace

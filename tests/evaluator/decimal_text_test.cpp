@@ -131,6 +131,18 @@ TEST(DivideDecimal, DividendEndingInAPointDividesAsTheWholeNumber) {
     EXPECT_EQ(Utf8(计算::DivideDecimal(u"1.", u"3")), Utf8(计算::DivideDecimal(u"1", u"3")));
 }
 
+TEST(DivideDecimal, DivisorsAroundTwoToTheSixtyFour) {
+    // Divisors whose digits make a number just below or just above 2^64, which short divisors
+    // must stay below.
+    const S divisors[] = {u"18446744073709551615",  u"18446744073709551616", u"18446744073.709551615",
+                          u"18446744073.709551616", u"18468743633.1",        u"18.446744073709551616",
+                          u"1844674407370955161.6", u"17999999999999999999", u"99999999999999999999"};
+    for (const S &d : divisors)
+        for (const S a : {u"8072", u"1", u"-123456789012345678901234567890.5"})
+            EXPECT_EQ(Utf8(计算::DivideDecimal(a, d)), Utf8(literal::Divide(a, d)))
+                << Utf8(a) << " / " << Utf8(d);
+}
+
 TEST(DivideDecimal, AddBackStepOfTheLimbDivision) {
     // Divisors whose leading limbs make the quotient estimate one too large.
     const S cases[][2] = {
