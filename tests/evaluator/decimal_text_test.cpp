@@ -143,6 +143,21 @@ TEST(DivideDecimal, DivisorsAroundTwoToTheSixtyFour) {
                 << Utf8(a) << " / " << Utf8(d);
 }
 
+TEST(DivideDecimal, DivisorsOfAboutOneWordMatchTheLongDivision) {
+    // 15 to 25 digits with the point anywhere: divisors near the largest that divide as one word.
+    std::mt19937 rng(6);
+    for (int i = 0; i < 300; ++i) {
+        S d(1, static_cast<char16_t>(u'1' + rng() % 9));
+        for (std::size_t n = 15 + rng() % 11; d.size() < n;)
+            d += static_cast<char16_t>(u'0' + (rng() % 3 ? rng() % 10 : 9));
+        if (const std::size_t point = rng() % d.size(); point > 0)
+            d.insert(point, 1, u'.');
+        const S a = i % 2 ? S(u"8072") : S(u"-1234567.25");
+        ASSERT_EQ(Utf8(计算::DivideDecimal(a, d)), Utf8(literal::Divide(a, d)))
+            << Utf8(a) << " / " << Utf8(d);
+    }
+}
+
 TEST(DivideDecimal, AddBackStepOfTheLimbDivision) {
     // Divisors whose leading limbs make the quotient estimate one too large.
     const S cases[][2] = {
