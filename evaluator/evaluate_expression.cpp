@@ -361,17 +361,13 @@ class WrittenValues {
     // The text [start, end) became `length` characters: values inside it are gone, those after
     // it move.
     void Replaced(std::size_t start, std::size_t end, std::size_t length) {
-        std::size_t kept = 0;
-        for (Entry &entry : entries_) {
-            if (entry.start >= end)
-                entry.start = entry.start - end + start + length;
-            else if (entry.start + entry.length > start)
-                continue;
-            if (&entries_[kept] != &entry)
-                entries_[kept] = std::move(entry);
-            ++kept;
-        }
-        entries_.resize(kept);
+        auto first = FirstEndingAfter(start);
+        auto last = first;
+        while (last != entries_.end() && last->start < end)
+            ++last;
+        first = entries_.erase(first, last);
+        for (auto entry = first; entry != entries_.end(); ++entry)
+            entry->start = entry->start - end + start + length;
     }
     // A value whose normal-form text, or its shape, now stands at `start` (kept in order).
     void Add(std::size_t start, DecimalNumber value, bool shapeOnly) {
@@ -385,7 +381,7 @@ class WrittenValues {
     // secondFrom on), or the text's size. A value's text holds none of them but its leading "-".
     std::size_t NextOperator(std::u16string_view text, std::size_t from, char16_t first, char16_t second,
                              std::size_t secondFrom) const {
-        auto entry = entries_.begin();
+        auto entry = FirstEndingAfter(from);
         for (std::size_t pos = from;;) {
             while (entry != entries_.end() && entry->start + entry->length <= pos)
                 ++entry;
@@ -405,10 +401,10 @@ class WrittenValues {
     }
     // Writes the digits of the values whose text overlaps [start, end).
     void Reveal(std::u16string &text, std::size_t start, std::size_t end) {
-        for (Entry &entry : entries_) {
-            if (entry.shapeOnly && entry.start < end && entry.start + entry.length > start) {
-                entry.value.WriteText(text.data() + entry.start);
-                entry.shapeOnly = false;
+        for (auto entry = FirstEndingAfter(start); entry != entries_.end() && entry->start < end; ++entry) {
+            if (entry->shapeOnly) {
+                entry->value.WriteText(text.data() + entry->start);
+                entry->shapeOnly = false;
             }
         }
     }
@@ -419,31 +415,30 @@ class WrittenValues {
         bool negative;
     };
     std::optional<Span> EndingAt(std::size_t end) const {
-        for (const Entry &entry : entries_)
-            if (entry.start + entry.length == end)
-                return Span{entry.start, entry.length, entry.value.negative};
+        const auto entry = FirstEndingAfter(end - 1);
+        if (end > 0 && entry != entries_.end() && entry->start + entry->length == end)
+            return Span{entry->start, entry->length, entry->value.negative};
         return std::nullopt;
     }
     std::optional<Span> StartingAt(std::size_t start) const {
-        for (const Entry &entry : entries_)
-            if (entry.start == start)
-                return Span{entry.start, entry.length, entry.value.negative};
+        const auto entry = FirstEndingAfter(start);
+        if (entry != entries_.end() && entry->start == start)
+            return Span{entry->start, entry->length, entry->value.negative};
         return std::nullopt;
     }
     // The operand whose text is exactly [start, end): a value, or a negative value without its
     // "-".
     const DecimalNumber *At(std::size_t start, std::size_t end, bool &magnitude) const {
-        for (const Entry &entry : entries_) {
-            if (entry.start + entry.length != end)
-                continue;
-            if (entry.start == start) {
-                magnitude = false;
-                return &entry.value;
-            }
-            if (entry.value.negative && entry.start + 1 == start) {
-                magnitude = true;
-                return &entry.value;
-            }
+        const auto entry = FirstEndingAfter(start);
+        if (entry == entries_.end() || entry->start + entry->length != end)
+            return nullptr;
+        if (entry->start == start) {
+            magnitude = false;
+            return &entry->value;
+        }
+        if (entry->value.negative && entry->start + 1 == start) {
+            magnitude = true;
+            return &entry->value;
         }
         return nullptr;
     }
@@ -454,6 +449,15 @@ class WrittenValues {
         DecimalNumber value;
         bool shapeOnly;
     };
+    // The values' texts do not overlap and are kept in order: the first whose text ends after pos.
+    std::vector<Entry>::const_iterator FirstEndingAfter(std::size_t pos) const {
+        return std::partition_point(entries_.begin(), entries_.end(),
+                                    [pos](const Entry &entry) { return entry.start + entry.length <= pos; });
+    }
+    std::vector<Entry>::iterator FirstEndingAfter(std::size_t pos) {
+        return std::partition_point(entries_.begin(), entries_.end(),
+                                    [pos](const Entry &entry) { return entry.start + entry.length <= pos; });
+    }
     std::vector<Entry> entries_;
 };
 
