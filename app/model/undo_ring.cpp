@@ -39,15 +39,20 @@ struct UndoRing::Snapshot {
 namespace {
 
 // Texts compared as bytes: much faster than comparing character by character.
-bool SameBytes(std::u16string_view a, const char16_t *b) {
-    return a.empty() || std::memcmp(a.data(), b, a.size() * sizeof(char16_t)) == 0;
+inline bool SameBytes(std::u16string_view a, const char16_t *b) {
+    if (a.size() <= 8) // a few characters: compared in place
+        return std::equal(a.begin(), a.end(), b);
+    return std::memcmp(a.data(), b, a.size() * sizeof(char16_t)) == 0;
 }
 
-bool SameText(const SnapshotLine &line, const std::u16string &text) {
+__attribute__((always_inline)) inline bool SameText(const SnapshotLine &line, const std::u16string &text) {
     if (line.Length() != text.size())
         return false;
     const char16_t *p = text.data();
-    return SameBytes(line.Prefix(), p) && SameBytes(line.Middle(), p + line.prefix) &&
+    if (!line.middle && line.suffix == 0) // a whole line
+        return text.empty() || std::memcmp(line.base.get(), p, text.size() * sizeof(char16_t)) == 0;
+    // The middle, where a line that changed in place differs, first.
+    return SameBytes(line.Middle(), p + line.prefix) && SameBytes(line.Prefix(), p) &&
            SameBytes(line.Suffix(), p + line.prefix + line.middleLength);
 }
 
@@ -211,8 +216,17 @@ std::shared_ptr<const UndoRing::Snapshot> UndoRing::Take(const EditorState &live
                 return j >= 0 && j < kPadLines && ref[static_cast<std::size_t>(j)].base &&
                        SameText(ref[static_cast<std::size_t>(j)], text);
             };
-            auto share = [&](int found) {
-                slot = ref[static_cast<std::size_t>(found)];
+            // A line found unchanged is shared. A line in pieces found unchanged is copied whole
+            // instead, once: it stays as it is now, and a whole line is compared in one piece.
+            auto share = [&](int found) __attribute__((always_inline)) {
+                const SnapshotLine &line = ref[static_cast<std::size_t>(found)];
+                if (line.prefix != line.baseLength || line.middle) [[unlikely]] { // in pieces
+                    fresh[freshCount++] = {static_cast<int16_t>(k), 0, static_cast<uint32_t>(text.size())};
+                    freshLength += text.size();
+                } else {
+                    slot.base = line.base;
+                    slot.baseLength = slot.prefix = line.baseLength;
+                }
                 offset = found - k;
                 misses = 0;
                 indexFailures = 0;
