@@ -202,6 +202,7 @@ std::shared_ptr<const UndoRing::Snapshot> UndoRing::Take(const EditorState &live
     // lines in a row were missed. When the index keeps finding nothing (new text), it is asked only for every
     // 16th line.
     std::optional<LineIndex> index;
+    int wholeAgain = 32; // lines in pieces that this snapshot copies whole
     int offset = 0;
     int misses = 0;
     int indexFailures = 0;
@@ -217,15 +218,19 @@ std::shared_ptr<const UndoRing::Snapshot> UndoRing::Take(const EditorState &live
                        SameText(ref[static_cast<std::size_t>(j)], text);
             };
             // A line found unchanged is shared. A line in pieces found unchanged is copied whole
-            // instead, once: it stays as it is now, and a whole line is compared in one piece.
+            // instead (a few of them a snapshot, so that no snapshot copies them all): it stays as
+            // it is now, and a whole line is compared in one piece.
             auto share = [&](int found) __attribute__((always_inline)) {
                 const SnapshotLine &line = ref[static_cast<std::size_t>(found)];
-                if (line.prefix != line.baseLength || line.middle) [[unlikely]] { // in pieces
+                if (line.prefix == line.baseLength && !line.middle) {
+                    slot.base = line.base;
+                    slot.baseLength = slot.prefix = line.baseLength;
+                } else if (wholeAgain > 0) {
+                    --wholeAgain;
                     fresh[freshCount++] = {static_cast<int16_t>(k), 0, static_cast<uint32_t>(text.size())};
                     freshLength += text.size();
                 } else {
-                    slot.base = line.base;
-                    slot.baseLength = slot.prefix = line.baseLength;
+                    slot = line;
                 }
                 offset = found - k;
                 misses = 0;

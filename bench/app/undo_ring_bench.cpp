@@ -56,6 +56,25 @@ void BM_UndoSnapshot_EveryLineChanged(benchmark::State &state) {
 }
 BENCHMARK(BM_UndoSnapshot_EveryLineChanged)->Unit(benchmark::kMicrosecond);
 
+// The snapshot after that: one character typed after an edit that changed every line.
+void BM_UndoSnapshot_AfterEveryLineChanged(benchmark::State &state) {
+    app::EditorState pad = FullPad();
+    app::UndoRing ring;
+    ring.为后退保存设置(pad);
+    char16_t mark = u'A';
+    for (auto _ : state) {
+        state.PauseTiming();
+        mark = mark == u'Z' ? u'A' : static_cast<char16_t>(mark + 1);
+        for (int k = 1; k <= app::kPadLines; ++k)
+            pad.Lines[static_cast<std::size_t>(k)][0] = mark;
+        ring.为后退保存设置(pad);
+        pad.Lines[1][5] = pad.Lines[1][5] == u'x' ? u'y' : u'x';
+        state.ResumeTiming();
+        ring.为后退保存设置(pad);
+    }
+}
+BENCHMARK(BM_UndoSnapshot_AfterEveryLineChanged)->Unit(benchmark::kMicrosecond);
+
 // Every line replaced by text it has nothing in common with (the pads alternate): all of it must
 // be copied.
 void BM_UndoSnapshot_EveryLineReplaced(benchmark::State &state) {
