@@ -110,6 +110,7 @@ constexpr double kCheckButtonTop = 1050, kCheckClientHeight = 1050 + 315 + 90;
 
 void 密码输入框::LoadDesign() {
     SetCaption(u"密码输入框");
+    SetBorderStyle(forms::vbFormFixedDialog); // a small dialog: no resizing, no minimise or maximise
     SetEnabled(true);
     SetClientSize(kClientWidth, kClientHeight);
     text1_->SetText(u"所有人士");
