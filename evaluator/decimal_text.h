@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace 计算 {
 
@@ -27,6 +28,6 @@ std::u16string DivideDecimal(const std::u16string &a, const std::u16string &b);
 std::u16string PowerValue(const std::u16string &a, const std::u16string &b);
 // The normal form: no trailing fraction zeros or point, no superfluous leading zeros, "0"
 // before a leading point. A leading "-" is not looked past ("-007" stays).
-std::u16string TrimDecimalZeros(const std::u16string &t);
+std::u16string TrimDecimalZeros(std::u16string_view t);
 
 } // namespace 计算

@@ -3,12 +3,18 @@
 // result text, until the result text is left.
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "evaluator/base_conversion.h"
 #include "evaluator/date_functions.h"
+#include "evaluator/decimal_number.h"
 #include "evaluator/decimal_text.h"
 #include "evaluator/evaluator.h"
 #include "evaluator/failure.h"
@@ -53,6 +59,25 @@ bool IsHexDigit(char16_t c) {
 void CheckLength(const std::u16string &text) {
     if (text.size() > kMaxWorkingLength)
         ThrowOverflow();
+}
+
+// Puts `length` zeros in place of text[start, end).
+void ReplaceWithZeros(std::u16string &text, std::size_t start, std::size_t end, std::size_t length) {
+    const std::size_t size = text.size(), tail = size - end;
+    if (length > end - start)
+        text.resize(size + length - (end - start));
+    char16_t *p = text.data();
+    std::memmove(p + start + length, p + end, tail * sizeof(char16_t));
+    if (length < end - start)
+        text.resize(start + length + tail);
+    // Four characters at a time.
+    constexpr std::uint64_t kZeros = 0x0030003000300030ull;
+    char16_t *z = text.data() + start;
+    std::size_t i = 0;
+    for (; i + 4 <= length; i += 4)
+        std::memcpy(z + i, &kZeros, sizeof kZeros);
+    for (; i < length; ++i)
+        z[i] = u'0';
 }
 
 // Puts the result text in place of the construct text[start, end).
@@ -191,7 +216,7 @@ std::u16string_view TrimSpaces(std::u16string_view text) {
 }
 
 // The stages of one call. Returns the result text; run-time failures are thrown.
-std::u16string Evaluate(const std::u16string &input, const NameList &names, int depth);
+std::u16string Evaluate(std::u16string input, const NameList &names, int depth);
 
 // Brackets: every pair, inside first by recursion. False with the result set when the
 // call ends here.
@@ -226,6 +251,32 @@ bool ResolveBrackets(std::u16string &text, const NameList &names, int depth, std
         open = text.find(u'(', open);
     }
     return true;
+}
+
+// What the letter and power stages look for.
+struct Present {
+    bool constantLetters = false; // "P" or "E"
+    bool nameLetters = false;     // a first letter of a built-in name
+    bool caret = false;
+};
+
+enum : unsigned char { kConstantLetter = 1, kNameLetter = 2, kCaret = 4 };
+
+constexpr auto kLetterClasses = [] {
+    std::array<unsigned char, 128> classes{};
+    for (const char16_t c : std::u16string_view(u"SCTLAEFIWDPMRHOB"))
+        classes[c] |= kNameLetter;
+    classes[u'P'] |= kConstantLetter;
+    classes[u'E'] |= kConstantLetter;
+    classes[u'^'] |= kCaret;
+    return classes;
+}();
+
+Present PresentIn(std::u16string_view text) {
+    unsigned found = 0;
+    for (const char16_t c : text)
+        found |= c < 128 ? kLetterClasses[c] : 0;
+    return {(found & kConstantLetter) != 0, (found & kNameLetter) != 0, (found & kCaret) != 0};
 }
 
 // Constants: PI, then E, where they stand as constants.
@@ -297,68 +348,399 @@ bool ResolveFunctions(std::u16string &text, const NameList &names, std::u16strin
     return true;
 }
 
-// Products and quotients, then sums and differences: each time the leftmost of the two
-// operators. The second is looked for from index secondFrom on (1 for "-": a leading minus is a
-// sign). A missing operator counts as lying beyond every other position.
-template <typename Compute>
-bool ResolveOperators(std::u16string &text, char16_t first, char16_t second, std::size_t secondFrom,
-                      std::u16string_view firstError, std::u16string_view secondError, Compute compute,
+// The results that the operator levels wrote into the working text, with where their texts
+// stand: an operand that is exactly one of these texts is taken in digit form instead of being
+// read back, and so is a final text that is one of them.
+//
+// A long result goes into the text first as its shape only: its "-", its point and a "0" for
+// each digit. The searches, the collectors and the operator tests see nothing but that (digit or
+// not, "-", "."), so they act as on the digits themselves; the digits are written when something
+// reads them (Reveal) or not at all, when the result is taken in digit form.
+class WrittenValues {
+  public:
+    // The text [start, end) became `length` characters: values inside it are gone, those after
+    // it move.
+    void Replaced(std::size_t start, std::size_t end, std::size_t length) {
+        auto first = FirstEndingAfter(start);
+        auto last = first;
+        while (last != entries_.end() && last->start < end)
+            ++last;
+        first = entries_.erase(first, last);
+        for (auto entry = first; entry != entries_.end(); ++entry)
+            entry->start = entry->start - end + start + length;
+    }
+    // A value whose normal-form text, or its shape, now stands at `start` (kept in order).
+    void Add(std::size_t start, DecimalNumber value, bool shapeOnly) {
+        const std::size_t length = value.TextLength();
+        auto at = entries_.end();
+        while (at != entries_.begin() && std::prev(at)->start > start)
+            --at;
+        entries_.insert(at, Entry{start, length, std::move(value), shapeOnly});
+    }
+    // The index of the first of the two operators from `from` on (the second counts from index
+    // secondFrom on), or the text's size. A value's text holds none of them but its leading "-".
+    std::size_t NextOperator(std::u16string_view text, std::size_t from, char16_t first, char16_t second,
+                             std::size_t secondFrom) const {
+        auto entry = FirstEndingAfter(from);
+        for (std::size_t pos = from;;) {
+            while (entry != entries_.end() && entry->start + entry->length <= pos)
+                ++entry;
+            const std::size_t limit = entry != entries_.end() ? std::max(entry->start, pos) : text.size();
+            for (; pos < limit; ++pos) {
+                const char16_t c = text[pos];
+                if (c == first || (c == second && pos >= secondFrom))
+                    return pos;
+            }
+            if (entry == entries_.end())
+                return text.size();
+            // pos is inside the value's text.
+            if (pos == entry->start && entry->value.negative && second == u'-' && pos >= secondFrom)
+                return pos;
+            pos = entry->start + entry->length;
+        }
+    }
+    // Writes the digits of the values whose text overlaps [start, end).
+    void Reveal(std::u16string &text, std::size_t start, std::size_t end) {
+        for (auto entry = FirstEndingAfter(start); entry != entries_.end() && entry->start < end; ++entry) {
+            if (entry->shapeOnly) {
+                entry->value.WriteText(text.data() + entry->start);
+                entry->shapeOnly = false;
+            }
+        }
+    }
+    void RevealAll(std::u16string &text) { Reveal(text, 0, text.size()); }
+    // The written value whose text ends at `end`, or that starts at `start`; null when none.
+    struct Span {
+        std::size_t start, length;
+        bool negative;
+    };
+    std::optional<Span> EndingAt(std::size_t end) const {
+        const auto entry = FirstEndingAfter(end - 1);
+        if (end > 0 && entry != entries_.end() && entry->start + entry->length == end)
+            return Span{entry->start, entry->length, entry->value.negative};
+        return std::nullopt;
+    }
+    std::optional<Span> StartingAt(std::size_t start) const {
+        const auto entry = FirstEndingAfter(start);
+        if (entry != entries_.end() && entry->start == start)
+            return Span{entry->start, entry->length, entry->value.negative};
+        return std::nullopt;
+    }
+    // The operand whose text is exactly [start, end): a value, or a negative value without its
+    // "-".
+    const DecimalNumber *At(std::size_t start, std::size_t end, bool &magnitude) const {
+        const auto entry = FirstEndingAfter(start);
+        if (entry == entries_.end() || entry->start + entry->length != end)
+            return nullptr;
+        if (entry->start == start) {
+            magnitude = false;
+            return &entry->value;
+        }
+        if (entry->value.negative && entry->start + 1 == start) {
+            magnitude = true;
+            return &entry->value;
+        }
+        return nullptr;
+    }
+
+  private:
+    struct Entry {
+        std::size_t start, length;
+        DecimalNumber value;
+        bool shapeOnly;
+    };
+    // The values' texts do not overlap and are kept in order: the first whose text ends after pos.
+    std::vector<Entry>::const_iterator FirstEndingAfter(std::size_t pos) const {
+        return std::partition_point(entries_.begin(), entries_.end(),
+                                    [pos](const Entry &entry) { return entry.start + entry.length <= pos; });
+    }
+    std::vector<Entry>::iterator FirstEndingAfter(std::size_t pos) {
+        return std::partition_point(entries_.begin(), entries_.end(),
+                                    [pos](const Entry &entry) { return entry.start + entry.length <= pos; });
+    }
+    std::vector<Entry> entries_;
+};
+
+// An operand taken from the text [start, end) of the working text: a written value when the
+// text is one, else read (without its group separators).
+class TakenOperand {
+  public:
+    TakenOperand(std::u16string &text, std::size_t start, std::size_t end, WrittenValues &written) {
+        bool magnitude = false;
+        if (const DecimalNumber *value = written.At(start, end, magnitude)) {
+            operand_ = OperandOf(*value, magnitude);
+        } else {
+            written.Reveal(text, start, end);
+            read_.emplace(std::u16string_view(text).substr(start, end - start),
+                          TextOperand::WithoutSeparators{});
+            operand_ = read_->Operand();
+        }
+    }
+    const DecimalOperand &Operand() const { return operand_; }
+
+  private:
+    std::optional<TextOperand> read_;
+    DecimalOperand operand_;
+};
+
+// The operands around the operator at index pos, as CollectOperands takes them: [start, pos)
+// and (pos, end). A written value beside the operator is stepped over instead of walked through:
+// its characters are all digits and "." but for a leading "-", which the left side takes only at
+// the start of the text and the right side only directly after the operator.
+void OperandSpans(std::u16string_view text, std::size_t pos, const WrittenValues &written, std::size_t &start,
+                  std::size_t &end) {
+    start = pos;
+    const auto left = written.EndingAt(pos);
+    if (left && left->negative) {
+        start = left->start == 0 ? 0 : left->start + 1;
+    } else {
+        if (left)
+            start = left->start;
+        while (start > 0) {
+            const char16_t c = text[start - 1];
+            if (IsOperandCharacter(c) || (c == u'-' && start - 1 == 0))
+                --start;
+            else
+                break;
+        }
+    }
+    end = pos + 1;
+    if (const auto after = written.StartingAt(pos + 1))
+        end = after->start + after->length;
+    while (end < text.size() && (IsOperandCharacter(text[end]) || (text[end] == u'-' && end == pos + 1)))
+        ++end;
+}
+
+// The operators of one precedence level: products and quotients, or sums and differences.
+struct Level {
+    char16_t first, second;
+    // The second is an operator from this index on (1 for "-": a leading minus is a sign).
+    std::size_t secondFrom;
+    std::u16string_view firstError, secondError;
+    // A negative result holds the second operator ("-").
+    bool resultHoldsSecond;
+};
+
+constexpr Level kProducts{u'*', u'/', 0, u"乘的表达式错误", u"除的表达式错误", false};
+constexpr Level kSums{u'+', u'-', 1, u"加的表达式错误", u"减的表达式错误", true};
+
+// value = a op b. False with the result set when the operation gives an error text.
+bool Compute(const Level &level, bool isFirst, const DecimalOperand &a, const DecimalOperand &b,
+             DecimalNumber &value, std::u16string &result) {
+    if (level.resultHoldsSecond) {
+        value = isFirst ? AddNumbers(a, b) : SubtractNumbers(a, b);
+        return true;
+    }
+    if (isFirst) {
+        value = MultiplyNumbers(a, b);
+        return true;
+    }
+    if (DivideNumbers(a, b, value))
+        return true;
+    result = u"错误：除数不能为零";
+    return false;
+}
+
+// Whether a character after an operator lets the operator test hold (the number set).
+bool OpensOperand(char16_t c) {
+    return IsDigit(c) || c == u'-' || c == u'.' || c == u'(';
+}
+
+// The operand right of the operator at index pos, as CollectOperands takes it.
+std::u16string_view RightOperand(std::u16string_view text, std::size_t pos) {
+    std::size_t end = pos + 1;
+    while (end < text.size() && (IsOperandCharacter(text[end]) || (text[end] == u'-' && end == pos + 1)))
+        ++end;
+    return text.substr(pos + 1, end - pos - 1);
+}
+
+// A result with a longer text goes into the working text as its shape first (WrittenValues).
+constexpr std::size_t kShortResult = 24;
+
+// A value of at least this many limbs divided by several short whole divisors in a row is divided
+// by all of them at once.
+constexpr std::size_t kRunLimbs = 32;
+
+// The quotients of a long value by the short whole divisors that follow it in the text (from
+// the "/" at index end on), all at once; each step is checked as the text would be, in order.
+// False when fewer than two such divisions follow. On true, end is past the last operand taken.
+bool DivideAlong(const std::u16string &text, std::size_t &end, std::size_t start, std::size_t signs,
+                 const WrittenValues &written, DecimalNumber &value) {
+    // The divisors are read from the text where no written value stands: right of the last one.
+    if (value.limbs.size() < kRunLimbs || value.IsZero())
+        return false;
+    struct Divisor {
+        std::size_t end;    // past its operand text
+        std::size_t length; // of the operand without separators
+    };
+    std::vector<Divisor> taken;
+    std::vector<digits::Limb> divisors;
+    for (std::size_t at = end;;) {
+        // The operator test holds, and the operand is digits only (separators aside), not zero,
+        // of at most nine digits after its leading zeros.
+        if (at + 1 >= text.size() || text[at] != u'/' || !OpensOperand(text[at + 1]))
+            break;
+        const std::u16string_view operand = RightOperand(text, at);
+        bool magnitude = false;
+        if (written.At(at + 1, at + 1 + operand.size(), magnitude))
+            break;
+        std::size_t length = 0, digitsSeen = 0;
+        std::uint64_t d = 0;
+        bool plain = true;
+        for (char16_t c : operand) {
+            if (c == u',' || c == u'\'' || c == u' ')
+                continue;
+            ++length;
+            if (!IsDigit(c)) {
+                plain = false;
+                break;
+            }
+            if (d != 0 || c != u'0')
+                ++digitsSeen;
+            d = d * 10 + static_cast<std::uint64_t>(c - u'0');
+            if (digitsSeen > 9) {
+                plain = false;
+                break;
+            }
+        }
+        if (!plain || d == 0)
+            break;
+        at += 1 + operand.size();
+        taken.push_back({at, length});
+        divisors.push_back(static_cast<digits::Limb>(d));
+    }
+    if (divisors.size() < 2)
+        return false;
+    std::vector<RunStep> steps;
+    const std::size_t done = DivideRun(value, divisors.data(), divisors.size(), steps, kMaxWorkingLength);
+    if (done == 0)
+        return false;
+    for (std::size_t k = 0; k < done; ++k) {
+        const RunStep &step = steps[k];
+        CheckRunStep(step, taken[k].length);
+        // The working text as it would stand after the step.
+        end = taken[k].end;
+        if (start + signs + step.textLength + (text.size() - end) > kMaxWorkingLength)
+            ThrowOverflow();
+    }
+    return true;
+}
+
+// One precedence level: each time the leftmost of its two operators, its operands taken around
+// it and the construct replaced by the result. A missing operator counts as lying beyond every
+// other position.
+//
+// When the next operator to take stands right after a result, its left operand is that result,
+// so the run goes on from the result in digit form, and the text is written once at the end of
+// the run. Every step is the one the text gives: the same operator, the same operands, the same
+// tests and the same length limit of the working text as it would stand.
+bool ResolveOperators(std::u16string &text, const Level &level, WrittenValues &written,
                       std::u16string &result) {
+    // Nothing before `from` holds an operator of the level.
     std::size_t from = 0;
-    // An operator once missing stays missing unless a result brings one in (a leading minus).
-    bool firstGone = false;
-    bool secondGone = false;
+    DecimalNumber value, next;
     for (;;) {
-        const std::size_t a = firstGone ? std::u16string::npos : text.find(first, from);
-        const std::size_t b =
-            secondGone ? std::u16string::npos : text.find(second, std::max(from, secondFrom));
-        firstGone = a == std::u16string::npos;
-        secondGone = b == std::u16string::npos;
-        if (firstGone && secondGone)
+        // The leftmost of the two operators, in one pass that steps over written values.
+        const std::size_t pos = written.NextOperator(text, from, level.first, level.second, level.secondFrom);
+        if (pos == text.size())
             return true;
-        const bool isFirst = a < b;
-        const std::size_t pos = isFirst ? a : b;
+        const bool isFirst = text[pos] == level.first;
         const int position = static_cast<int>(pos) + 1;
         if (!IsOperatorAt(text, position, 1)) {
-            result = isFirst ? firstError : secondError;
+            result = isFirst ? level.firstError : level.secondError;
             return false;
         }
-        const Operands operands = CollectOperands(text, position);
-        std::u16string value =
-            compute(isFirst, StripGroupSeparators(operands.left), StripGroupSeparators(operands.right));
-        if (Holds(value, kErrorMark)) {
-            result = std::move(value);
-            return false;
+        std::size_t start, end;
+        OperandSpans(text, pos, written, start, end);
+        {
+            const TakenOperand left(text, start, pos, written);
+            const TakenOperand right(text, pos + 1, end, written);
+            if (!Compute(level, isFirst, left.Operand(), right.Operand(), value, result))
+                return false;
         }
-        const std::size_t start = pos - operands.left.size();
-        ReplaceConstruct(text, start, pos + 1 + operands.right.size(), value);
-        if (value.find(first) != std::u16string::npos)
-            firstGone = false;
-        if (value.find(second) != std::u16string::npos)
-            secondGone = false;
-        // Nothing left of the construct holds either operator.
-        from = start;
+        // The working text now stands as text[0, start) + signs × "-" + value + text[end, …): a
+        // "-" of a result that the next left operand does not take stays in front of it.
+        std::size_t signs = 0;
+        auto checkLength = [&] {
+            if (start + signs + value.TextLength() + (text.size() - end) > kMaxWorkingLength)
+                ThrowOverflow();
+        };
+        checkLength();
+        while (end < text.size() && (text[end] == level.first || text[end] == level.second)) {
+            // Nothing before the result holds an operator of the level; the result's own "-"
+            // is one unless it stands first in the text, where it is the sign.
+            bool magnitude = false;
+            if (value.negative && start + signs > 0) {
+                if (level.resultHoldsSecond)
+                    break;        // that "-" is the leftmost operator now
+                magnitude = true; // the left operand starts after it
+            }
+            if (!magnitude && !level.resultHoldsSecond &&
+                DivideAlong(text, end, start, signs, written, value))
+                continue;
+            const bool nextIsFirst = text[end] == level.first;
+            // The result ends in a digit: the operator test asks only for the character after.
+            if (end + 1 >= text.size() || !OpensOperand(text[end + 1])) {
+                result = nextIsFirst ? level.firstError : level.secondError;
+                return false;
+            }
+            const std::u16string_view rightText = RightOperand(text, end);
+            const TakenOperand right(text, end + 1, end + 1 + rightText.size(), written);
+            if (!Compute(level, nextIsFirst, OperandOf(value, magnitude), right.Operand(), next, result))
+                return false;
+            std::swap(value, next);
+            if (magnitude)
+                ++signs;
+            end += 1 + rightText.size();
+            checkLength();
+        }
+        // The signs left in front, then the result's shape (its digits when it is short).
+        const std::size_t length = signs + value.TextLength();
+        ReplaceWithZeros(text, start, end, length);
+        CheckLength(text);
+        std::fill_n(text.begin() + static_cast<std::ptrdiff_t>(start), signs, u'-');
+        const std::size_t at = start + signs;
+        const bool shapeOnly = value.TextLength() > kShortResult;
+        if (shapeOnly)
+            value.WriteShape(text.data() + at);
+        else
+            value.WriteText(text.data() + at);
+        // The result holds an operator of the level only in its "-", which is one when it does
+        // not stand first.
+        from = value.negative && level.resultHoldsSecond && at >= level.secondFrom ? at : start + length;
+        written.Replaced(start, end, length);
+        written.Add(at, std::move(value), shapeOnly);
+        value = DecimalNumber();
     }
 }
 
 // The final text: a decimal number keeps at most 200 digits after its point and takes the normal form;
 // any text loses its leading and trailing spaces.
-std::u16string FinalText(const std::u16string &text) {
+std::u16string FinalText(std::u16string &text, WrittenValues &written) {
     std::u16string_view trimmed = TrimSpaces(text);
+    bool magnitude = false;
+    const std::size_t start = static_cast<std::size_t>(trimmed.data() - text.data());
+    if (const DecimalNumber *value = written.At(start, start + trimmed.size(), magnitude);
+        value && !magnitude)
+        return value->CutText(kKeptFractionDigits);
+    written.RevealAll(text);
+    trimmed = TrimSpaces(text);
     if (!IsDecimalNumber(trimmed))
         return std::u16string(trimmed);
     const std::size_t point = trimmed.find(u'.');
     if (point != std::u16string_view::npos && trimmed.size() - point - 1 > kKeptFractionDigits)
         trimmed = trimmed.substr(0, point + 1 + kKeptFractionDigits);
-    return TrimDecimalZeros(std::u16string(trimmed));
+    return TrimDecimalZeros(trimmed);
 }
 
-std::u16string Evaluate(const std::u16string &input, const NameList &names, int depth) {
+std::u16string Evaluate(std::u16string input, const NameList &names, int depth) {
     if (depth > kMaxBracketDepth)
         ThrowOutOfStack();
     std::u16string result;
 
-    std::u16string text = NormalizeExpression(runtime::UpperCase(input));
+    // The inside of a bracket pair comes from a text upper-cased and normalised already.
+    std::u16string text =
+        IsUpperCasedAndNormalizedAscii(input) ? std::move(input) : UpperCasedAndNormalized(input);
     const Expansion expansion = ExpandUserFunctions(text, names);
     if (!expansion.error.empty())
         return expansion.error;
@@ -367,22 +749,21 @@ std::u16string Evaluate(const std::u16string &input, const NameList &names, int 
 
     if (!ResolveBrackets(text, names, depth, result))
         return result;
-    ReplaceConstants(text, names);
-    if (!ResolvePowers(text, result))
+    // The stages that follow look for letters and "^" only; a line without them skips them.
+    const Present present = PresentIn(text);
+    if (present.constantLetters)
+        ReplaceConstants(text, names);
+    if (present.caret && !ResolvePowers(text, result))
         return result;
-    if (!ResolveFunctions(text, names, result))
+    // A power's result may bring in an "E" (exponent form).
+    if ((present.nameLetters || present.caret) && !ResolveFunctions(text, names, result))
         return result;
-    const auto product = [](bool multiply, const std::u16string &a, const std::u16string &b) {
-        return multiply ? MultiplyDecimal(a, b) : DivideDecimal(a, b);
-    };
-    if (!ResolveOperators(text, u'*', u'/', 0, u"乘的表达式错误", u"除的表达式错误", product, result))
+    WrittenValues written;
+    if (!ResolveOperators(text, kProducts, written, result))
         return result;
-    const auto sum = [](bool add, const std::u16string &a, const std::u16string &b) {
-        return add ? AddDecimal(a, b) : SubtractDecimal(a, b);
-    };
-    if (!ResolveOperators(text, u'+', u'-', 1, u"加的表达式错误", u"减的表达式错误", sum, result))
+    if (!ResolveOperators(text, kSums, written, result))
         return result;
-    return FinalText(text);
+    return FinalText(text, written);
 }
 
 } // namespace

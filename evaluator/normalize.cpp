@@ -15,7 +15,7 @@ constexpr std::size_t kMaxWorkingLength = 32767;
 // What one character becomes after the narrowing and the replacement table: 0 deletes it.
 // Every source of the table is one character and no target is a later source, so one pass per
 // character gives what the rows applied one after another give.
-char16_t NormalizedCharacter(char16_t c) {
+constexpr char16_t NormalizedCharacter(char16_t c) {
     if (c >= 0xFF01 && c <= 0xFF5E)
         c = static_cast<char16_t>(c - 0xFEE0);
     else if (c == 0x3000)
@@ -97,10 +97,45 @@ std::u16string ParameterError(const std::u16string &entry) {
 
 } // namespace
 
+// NormalizedCharacter of the ASCII characters, looked up.
+constexpr auto kAsciiNormalized = [] {
+    std::array<char16_t, 128> table{};
+    for (char16_t c = 0; c < 128; ++c)
+        table[c] = NormalizedCharacter(c);
+    return table;
+}();
+
+// Upper-casing then NormalizedCharacter, for the ASCII characters.
+constexpr auto kAsciiUpperNormalized = [] {
+    std::array<char16_t, 128> table{};
+    for (char16_t c = 0; c < 128; ++c)
+        table[c] = NormalizedCharacter(c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c);
+    return table;
+}();
+
+bool IsUpperCasedAndNormalizedAscii(std::u16string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char16_t c) { return c < 128 && kAsciiUpperNormalized[c] == c; });
+}
+
+std::u16string UpperCasedAndNormalized(const std::u16string &input) {
+    std::u16string text(input.size(), u'\0');
+    std::size_t out = 0;
+    for (const char16_t c : input) {
+        if (c >= 128)
+            return NormalizeExpression(runtime::UpperCase(input));
+        const char16_t mapped = kAsciiUpperNormalized[c];
+        if (mapped != 0)
+            text[out++] = mapped;
+    }
+    text.resize(out);
+    return text;
+}
+
 std::u16string NormalizeExpression(std::u16string text) {
     std::size_t out = 0;
     for (char16_t c : text) {
-        const char16_t mapped = NormalizedCharacter(c);
+        const char16_t mapped = c < 128 ? kAsciiNormalized[c] : NormalizedCharacter(c);
         if (mapped != 0)
             text[out++] = mapped;
     }
@@ -110,12 +145,15 @@ std::u16string NormalizeExpression(std::u16string text) {
 
 Expansion ExpandUserFunctions(std::u16string &text, const NameList &names) {
     Expansion result;
+    // Most lines hold no character that a user function's name starts with.
+    if (std::none_of(text.begin(), text.end(), [&names](char16_t c) { return names.MayStartName(c); }))
+        return result;
     const int count = names.Count();
     for (int v = static_cast<int>(text.size()); v >= 1; --v) {
+        if (!names.MayStartName(text[static_cast<std::size_t>(v - 1)]))
+            continue;
         const std::u16string_view window =
             std::u16string_view(text).substr(static_cast<std::size_t>(v - 1), 3);
-        if (!names.MayStartName(window[0]))
-            continue;
         int found = 0;
         for (int i = 1; i <= count; ++i) {
             if (names.Name(i) == window) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "evaluator/position_tests.h"
 
@@ -13,6 +14,10 @@ namespace 计算 {
 // BS, and maps Chinese words for operators and single digits, financial numerals, other
 // bracket shapes and symbols to "(", ")", "+", "-", "*", "/", "^", "0"-"9", "." and "'".
 std::u16string NormalizeExpression(std::u16string text);
+// NormalizeExpression of the upper-cased input, in one pass when the input is all ASCII.
+std::u16string UpperCasedAndNormalized(const std::u16string &input);
+// Whether the text is ASCII that upper-casing and NormalizeExpression leave as it is.
+bool IsUpperCasedAndNormalizedAscii(std::u16string_view text);
 
 struct Expansion {
     bool expanded = false; // a call was expanded (and the line's brackets were removed)

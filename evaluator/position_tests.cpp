@@ -1,5 +1,6 @@
 #include "evaluator/position_tests.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "evaluator/failure.h"
@@ -64,11 +65,25 @@ bool NameOrOperatorBefore(std::u16string_view text, int p, int windowStart, bool
     return BeforeProbe(text, p).In(kOperatorSet);
 }
 
+// Whether the probe of one character c is in the number set.
+bool InNumberSet(char16_t c) {
+    return (c >= u'0' && c <= u'9') || c == u'-' || c == u'.' || c == u'(';
+}
+
 } // namespace
 
 int UserFunctionCount(const FunctionTable &table) {
     if (table.empty())
         return 0;
+    // The usual count: a few plain digits.
+    const std::u16string &count = table[0];
+    if (!count.empty() && count.size() <= 9 &&
+        std::all_of(count.begin(), count.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; })) {
+        int n = 0;
+        for (char16_t c : count)
+            n = n * 10 + (c - u'0');
+        return n;
+    }
     const double value = runtime::RoundHalfEven(runtime::Val(table[0]));
     if (!(value > 0))
         return 0;
@@ -79,24 +94,49 @@ int UserFunctionCount(const FunctionTable &table) {
 
 NameList::NameList(const FunctionTable &table) : table_(table), count_(UserFunctionCount(table)) {
     const int available = table.empty() ? 0 : static_cast<int>(table.size()) - 1;
-    const int known = count_ < available ? count_ : available;
-    names_.reserve(static_cast<std::size_t>(known));
-    for (int i = 1; i <= known; ++i) {
+    known_ = count_ < available ? count_ : available;
+    // The first characters of the names, upper-cased, for the quick test.
+    for (int i = 1; i <= known_; ++i) {
         const std::u16string &entry = table[static_cast<std::size_t>(i)];
-        names_.push_back(runtime::UpperCase(std::u16string_view(entry).substr(0, 3)));
-        const std::u16string &name = names_.back();
-        if (name.empty())
+        if (entry.empty())
             continue;
-        if (name[0] < 128)
-            asciiStarts_[name[0] / 64] |= std::uint64_t{1} << (name[0] % 64);
+        char16_t first = entry[0];
+        if (first >= 0x80)
+            first = runtime::UpperCase(std::u16string_view(entry).substr(0, 1))[0];
+        else if (first >= u'a' && first <= u'z')
+            first = static_cast<char16_t>(first - 32);
+        if (first < 128)
+            asciiStarts_[first / 64] |= std::uint64_t{1} << (first % 64);
         else
             otherStarts_ = true;
     }
     // A count beyond the table makes every lookup run past its end.
-    if (count_ > known) {
+    if (count_ > known_) {
         otherStarts_ = true;
         asciiStarts_[0] = asciiStarts_[1] = ~std::uint64_t{0};
     }
+}
+
+void NameList::BuildNames() const {
+    names_.assign(static_cast<std::size_t>(known_) * 3, u' ');
+    lengths_.resize(static_cast<std::size_t>(known_));
+    for (int i = 1; i <= known_; ++i) {
+        const std::u16string_view head =
+            std::u16string_view(table_[static_cast<std::size_t>(i)]).substr(0, 3);
+        char16_t *name = names_.data() + static_cast<std::size_t>(i - 1) * 3;
+        bool ascii = true;
+        for (std::size_t k = 0; k < head.size(); ++k) {
+            const char16_t c = head[k];
+            ascii = ascii && c < 0x80;
+            name[k] = c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
+        }
+        if (!ascii) {
+            const std::u16string upper = runtime::UpperCase(head);
+            std::copy(upper.begin(), upper.end(), name);
+        }
+        lengths_[static_cast<std::size_t>(i - 1)] = static_cast<std::uint8_t>(head.size());
+    }
+    namesBuilt_ = true;
 }
 
 const std::u16string &NameList::Entry(int i) const {
@@ -106,18 +146,21 @@ const std::u16string &NameList::Entry(int i) const {
 }
 
 std::u16string_view NameList::Name(int i) const {
-    if (i < 1 || static_cast<std::size_t>(i) > names_.size())
+    if (i < 1 || i > known_)
         ThrowSubscriptOutOfRange();
-    return names_[static_cast<std::size_t>(i - 1)];
+    if (!namesBuilt_)
+        BuildNames();
+    const std::size_t k = static_cast<std::size_t>(i - 1);
+    return std::u16string_view(names_).substr(k * 3, lengths_[k]);
 }
 
 std::u16string_view NameList::Text() const {
     if (!built_) {
-        if (static_cast<std::size_t>(count_) > names_.size())
+        if (count_ > known_)
             ThrowSubscriptOutOfRange();
         text_.assign(KeywordList);
-        for (const std::u16string &name : names_) {
-            text_ += name;
+        for (int i = 1; i <= known_; ++i) {
+            text_ += Name(i);
             text_ += u',';
         }
         built_ = true;
@@ -144,6 +187,12 @@ bool IsHexFunctionAt(std::u16string_view text, int p, int length, const NameList
 }
 
 bool IsOperatorAt(std::u16string_view text, int p, int length) {
+    if (length == 1) {
+        // The probes of the first and the last position are "+,", in no number set.
+        const auto size = static_cast<int>(text.size());
+        return p > 1 && p < size && InNumberSet(text[static_cast<std::size_t>(p - 2)]) &&
+               InNumberSet(text[static_cast<std::size_t>(p)]);
+    }
     return BeforeProbe(text, p).In(kNumberSet) && AfterProbe(text, p, length).In(kNumberSet);
 }
 

@@ -46,11 +46,18 @@ class NameList {
     }
 
   private:
+    void BuildNames() const;
+
     const FunctionTable &table_;
     int count_ = 0;
-    std::vector<std::u16string> names_; // names of the entries that exist, 1..min(count, size-1)
-    std::uint64_t asciiStarts_[2]{};    // first characters of the user names below 128
-    bool otherStarts_ = false;          // some user name starts with another character
+    int known_ = 0; // entries that exist: 1..min(count, size-1)
+    // Their names, made on first use: three characters each (fewer for a short entry, as
+    // lengths_ says).
+    mutable std::u16string names_;
+    mutable std::vector<std::uint8_t> lengths_;
+    mutable bool namesBuilt_ = false;
+    std::uint64_t asciiStarts_[2]{}; // first characters of the user names below 128
+    bool otherStarts_ = false;       // some user name starts with another character
     mutable std::u16string text_;
     mutable bool built_ = false;
 };

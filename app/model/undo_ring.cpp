@@ -3,13 +3,34 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 namespace app {
 
+// A line of a snapshot: the ends that it shares with a whole line of text (its base) and the
+// characters of its own between them, copied. Typing, deleting or replacing inside a line leaves
+// most of it as it was, so a snapshot of a pad whose every line changed a little copies only
+// what changed. A line copied whole is its own base (no middle, no suffix). Bases are always
+// whole texts, so a line is never more than three pieces.
+struct SnapshotLine {
+    std::shared_ptr<const char16_t> base;   // null for an empty line
+    std::shared_ptr<const char16_t> middle; // null when there is none
+    uint32_t baseLength = 0;
+    uint32_t prefix = 0; // base[0, prefix) begins the line
+    uint32_t suffix = 0; // base[baseLength − suffix, baseLength) ends it
+    uint32_t middleLength = 0;
+
+    std::size_t Length() const { return std::size_t{prefix} + middleLength + suffix; }
+    std::u16string_view Base() const { return {base.get(), baseLength}; }
+    std::u16string_view Prefix() const { return {base.get(), prefix}; }
+    std::u16string_view Middle() const { return {middle.get(), middleLength}; }
+    std::u16string_view Suffix() const { return {base.get() + baseLength - suffix, suffix}; }
+};
+
 struct UndoRing::Snapshot {
-    // Lines 1..1000 at index 0..999; an empty line is a null pointer.
-    std::array<std::shared_ptr<const std::u16string>, kPadLines> lines{};
+    // Lines 1..1000 at index 0..999.
+    std::array<SnapshotLine, kPadLines> lines{};
     float WindowLeft = 0, WindowTop = 0, WindowHeight = 0, WindowWidth = 0;
     int32_t FirstColumn = 0, FirstLine = 0, CursorColumn = 0, CursorLine = 0;
     int32_t SelStartColumn = 0, SelStartLine = 0, SelEndColumn = 0, SelEndLine = 0;
@@ -18,33 +39,75 @@ struct UndoRing::Snapshot {
 namespace {
 
 // Texts compared as bytes: much faster than comparing character by character.
-bool SameText(const std::u16string &a, const std::u16string &b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+inline bool SameBytes(std::u16string_view a, const char16_t *b) {
+    if (a.size() <= 8) // a few characters: compared in place
+        return std::equal(a.begin(), a.end(), b);
+    return std::memcmp(a.data(), b, a.size() * sizeof(char16_t)) == 0;
+}
+
+__attribute__((always_inline)) inline bool SameText(const SnapshotLine &line, const std::u16string &text) {
+    if (line.Length() != text.size())
+        return false;
+    const char16_t *p = text.data();
+    if (!line.middle && line.suffix == 0) // a whole line
+        return text.empty() || std::memcmp(line.base.get(), p, text.size() * sizeof(char16_t)) == 0;
+    // The middle, where a line that changed in place differs, first.
+    return SameBytes(line.Middle(), p + line.prefix) && SameBytes(line.Prefix(), p) &&
+           SameBytes(line.Suffix(), p + line.prefix + line.middleLength);
+}
+
+// The characters of a line from `at` on, at most n of them, into out.
+void CopyOut(const SnapshotLine &line, std::size_t at, std::size_t n, char16_t *out) {
+    for (const std::u16string_view piece : {line.Prefix(), line.Middle(), line.Suffix()}) {
+        if (at >= piece.size()) {
+            at -= piece.size();
+            continue;
+        }
+        const std::size_t take = std::min(n, piece.size() - at);
+        std::copy_n(piece.data() + at, take, out);
+        out += take;
+        n -= take;
+        at = 0;
+        if (n == 0)
+            return;
+    }
 }
 
 // A cheap key of a line: its length and its first and last eight characters.
-uint64_t LineKey(const std::u16string &text) {
-    uint64_t h = (text.size() + 1) * 0x9E3779B97F4A7C15ull;
-    const std::size_t n = std::min<std::size_t>(text.size(), 8);
+uint64_t LineKey(std::size_t length, const char16_t *head, const char16_t *tail, std::size_t n) {
+    uint64_t h = (length + 1) * 0x9E3779B97F4A7C15ull;
     for (std::size_t i = 0; i < n; ++i)
-        h = (h ^ text[i]) * 0x100000001B3ull;
+        h = (h ^ head[i]) * 0x100000001B3ull;
     for (std::size_t i = 0; i < n; ++i)
-        h = (h ^ text[text.size() - 1 - i]) * 0x100000001B3ull;
+        h = (h ^ tail[i]) * 0x100000001B3ull;
     return h ^ (h >> 29);
+}
+
+uint64_t LineKey(const std::u16string &text) {
+    const std::size_t n = std::min<std::size_t>(text.size(), 8);
+    return LineKey(text.size(), text.data(), text.data() + text.size() - n, n);
+}
+
+uint64_t LineKey(const SnapshotLine &line) {
+    const std::size_t length = line.Length(), n = std::min<std::size_t>(length, 8);
+    char16_t head[8], tail[8];
+    CopyOut(line, 0, n, head);
+    CopyOut(line, length - n, n, tail);
+    return LineKey(length, head, tail, n);
 }
 
 // Where the lines of a snapshot are, by content: lets a snapshot share the lines that moved up or
 // down (Enter, a paste, joining or deleting lines) instead of copying them all.
 class LineIndex {
   public:
-    using Lines = std::array<std::shared_ptr<const std::u16string>, kPadLines>;
+    using Lines = std::array<SnapshotLine, kPadLines>;
 
     explicit LineIndex(const Lines &lines) : lines_(lines) {
         at_.fill(-1);
         for (int k = 0; k < kPadLines; ++k) {
-            if (!lines[static_cast<std::size_t>(k)])
+            if (!lines[static_cast<std::size_t>(k)].base)
                 continue;
-            const uint64_t key = LineKey(*lines[static_cast<std::size_t>(k)]);
+            const uint64_t key = LineKey(lines[static_cast<std::size_t>(k)]);
             std::size_t slot = key & kMask;
             // Long chains (many lines alike at both ends) are cut short: a line left out is only
             // copied instead of shared.
@@ -62,7 +125,7 @@ class LineIndex {
         const uint64_t key = LineKey(text);
         std::size_t slot = key & kMask;
         for (int probe = 0; probe <= kMaxProbes && at_[slot] >= 0; ++probe) {
-            if (keys_[slot] == key && SameText(*lines_[static_cast<std::size_t>(at_[slot])], text))
+            if (keys_[slot] == key && SameText(lines_[static_cast<std::size_t>(at_[slot])], text))
                 return at_[slot];
             slot = (slot + 1) & kMask;
         }
@@ -78,6 +141,46 @@ class LineIndex {
     std::array<uint64_t, kSize> keys_;
 };
 
+// Whether 32 characters of a and b are the same (written so that the compiler compares them
+// many at a time).
+bool SameBlock(const char16_t *a, const char16_t *b) {
+    unsigned difference = 0;
+    for (int j = 0; j < 32; ++j)
+        difference |= static_cast<unsigned>(a[j] ^ b[j]);
+    return difference == 0;
+}
+
+// How many characters a and b have in common at their starts.
+std::size_t CommonPrefix(const char16_t *a, const char16_t *b, std::size_t n) {
+    std::size_t i = 0;
+    while (i + 32 <= n && SameBlock(a + i, b + i))
+        i += 32;
+    while (i < n && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+// How many characters a and b have in common at their ends (n of them at most).
+std::size_t CommonSuffix(const char16_t *aEnd, const char16_t *bEnd, std::size_t n) {
+    // After one character typed, deleted or replaced, all of the rest or all but one of it is
+    // the same: two comparisons of whole runs settle it.
+    for (const std::size_t guess : {n, n - 1}) {
+        if (guess == 0 || guess > n)
+            break;
+        if (std::memcmp(aEnd - guess, bEnd - guess, guess * sizeof(char16_t)) == 0)
+            return guess;
+    }
+    std::size_t i = 0;
+    while (i + 32 <= n && SameBlock(aEnd - i - 32, bEnd - i - 32))
+        i += 32;
+    while (i < n && aEnd[-1 - static_cast<std::ptrdiff_t>(i)] == bEnd[-1 - static_cast<std::ptrdiff_t>(i)])
+        ++i;
+    return i;
+}
+
+// The shortest run of shared characters worth a line of three pieces.
+constexpr std::size_t kWorthSharing = 16;
+
 } // namespace
 
 UndoRing::UndoRing() = default;
@@ -85,10 +188,21 @@ UndoRing::~UndoRing() = default;
 
 std::shared_ptr<const UndoRing::Snapshot> UndoRing::Take(const EditorState &live) const {
     auto snapshot = std::make_shared<Snapshot>();
+    // Lines found in the reference snapshot are shared. Of the others, what they do not share
+    // with the base of the reference's line in their place is copied, all into one block.
+    struct Fresh {
+        int16_t line;
+        uint32_t from, length; // the characters of the live line to copy
+    };
+    std::array<Fresh, kPadLines> fresh;
+    std::size_t freshCount = 0, freshLength = 0;
     // Each line is first looked for where the line before it was found (same place, or moved by
-    // the same offset); after two misses in a row, anywhere in the reference snapshot.
-    // When the index keeps finding nothing (new text), it is asked only for every 16th line.
+    // the same offset) and one line up or down, then taken as changed in place when it shares most
+    // of the line that stood there, else looked for anywhere in the reference snapshot once two
+    // lines in a row were missed. When the index keeps finding nothing (new text), it is asked only for every
+    // 16th line.
     std::optional<LineIndex> index;
+    int wholeAgain = 32; // lines in pieces that this snapshot copies whole
     int offset = 0;
     int misses = 0;
     int indexFailures = 0;
@@ -96,19 +210,86 @@ std::shared_ptr<const UndoRing::Snapshot> UndoRing::Take(const EditorState &live
         const std::u16string &text = live.Lines[static_cast<std::size_t>(k + 1)];
         if (text.empty())
             continue;
-        std::shared_ptr<const std::u16string> &slot = snapshot->lines[static_cast<std::size_t>(k)];
+        SnapshotLine &slot = snapshot->lines[static_cast<std::size_t>(k)];
         if (reference_) {
             const auto &ref = reference_->lines;
             auto sameAt = [&](int j) {
-                return j >= 0 && j < kPadLines && ref[static_cast<std::size_t>(j)] &&
-                       SameText(*ref[static_cast<std::size_t>(j)], text);
+                return j >= 0 && j < kPadLines && ref[static_cast<std::size_t>(j)].base &&
+                       SameText(ref[static_cast<std::size_t>(j)], text);
             };
+            // A line found unchanged is shared. A line in pieces found unchanged is copied whole
+            // instead (a few of them a snapshot, so that no snapshot copies them all): it stays as
+            // it is now, and a whole line is compared in one piece.
+            auto share = [&](int found) __attribute__((always_inline)) {
+                const SnapshotLine &line = ref[static_cast<std::size_t>(found)];
+                if (line.prefix == line.baseLength && !line.middle) {
+                    slot.base = line.base;
+                    slot.baseLength = slot.prefix = line.baseLength;
+                } else if (wholeAgain > 0) {
+                    --wholeAgain;
+                    fresh[freshCount++] = {static_cast<int16_t>(k), 0, static_cast<uint32_t>(text.size())};
+                    freshLength += text.size();
+                } else {
+                    slot = line;
+                }
+                offset = found - k;
+                misses = 0;
+                indexFailures = 0;
+            };
+            if (sameAt(k + offset)) {
+                share(k + offset);
+                continue;
+            }
+            if (offset != 0 && sameAt(k)) {
+                share(k);
+                continue;
+            }
+            // Changed in place: the ends it shares with the base of the line that stood here.
+            const SnapshotLine &before = ref[static_cast<std::size_t>(k)];
+            std::size_t prefix = 0, suffix = 0;
+            if (before.base) {
+                const std::u16string_view base = before.Base();
+                const std::size_t most = std::min(base.size(), text.size());
+                prefix = CommonPrefix(text.data(), base.data(), most);
+                suffix = CommonSuffix(text.data() + text.size(), base.data() + base.size(), most - prefix);
+            }
+            const std::size_t shared = prefix + suffix;
+            auto changeInPlace = [&] {
+                slot.base = before.base;
+                slot.baseLength = before.baseLength;
+                slot.prefix = static_cast<uint32_t>(prefix);
+                slot.suffix = static_cast<uint32_t>(suffix);
+                const std::size_t middle = text.size() - shared;
+                if (middle > 0) {
+                    fresh[freshCount++] = {static_cast<int16_t>(k), static_cast<uint32_t>(prefix),
+                                           static_cast<uint32_t>(middle)};
+                    freshLength += middle;
+                }
+            };
+            // A few characters typed, deleted or replaced.
+            if (shared >= kWorthSharing &&
+                text.size() - shared <= std::max<std::size_t>(kWorthSharing, text.size() / 8)) {
+                changeInPlace();
+                continue;
+            }
+            // One line opened or closed above (Enter, Delete, a join).
+            const int j = k + offset;
+            if (sameAt(j - 1)) {
+                share(j - 1);
+                continue;
+            }
+            if (sameAt(j + 1)) {
+                share(j + 1);
+                continue;
+            }
+            // Changed more, but still mostly as it was.
+            if (shared >= kWorthSharing && 2 * shared >= text.size()) {
+                changeInPlace();
+                continue;
+            }
+            // Moved: after two misses in a row, looked for anywhere in the reference snapshot.
             int found = -1;
-            if (sameAt(k + offset))
-                found = k + offset;
-            else if (offset != 0 && sameAt(k))
-                found = k;
-            else if (++misses >= 2 && (indexFailures < 16 || indexFailures % 16 == 0)) {
+            if (++misses >= 2 && (indexFailures < 16 || indexFailures % 16 == 0)) {
                 if (!index)
                     index.emplace(ref);
                 found = index->Find(text);
@@ -118,14 +299,31 @@ std::shared_ptr<const UndoRing::Snapshot> UndoRing::Take(const EditorState &live
                 ++indexFailures;
             }
             if (found >= 0) {
-                slot = ref[static_cast<std::size_t>(found)];
-                offset = found - k;
-                misses = 0;
-                indexFailures = 0;
+                share(found);
                 continue;
             }
         }
-        slot = std::make_shared<const std::u16string>(text);
+        fresh[freshCount++] = {static_cast<int16_t>(k), 0, static_cast<uint32_t>(text.size())};
+        freshLength += text.size();
+    }
+    if (freshCount > 0) {
+        const std::shared_ptr<char16_t[]> block(new char16_t[freshLength]);
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < freshCount; ++i) {
+            const Fresh &f = fresh[i];
+            const std::u16string &text = live.Lines[static_cast<std::size_t>(f.line + 1)];
+            std::memcpy(block.get() + at, text.data() + f.from, f.length * sizeof(char16_t));
+            const std::shared_ptr<const char16_t> piece(block, block.get() + at);
+            SnapshotLine &slot = snapshot->lines[static_cast<std::size_t>(f.line)];
+            if (slot.base) {
+                slot.middle = piece; // between the shared ends
+                slot.middleLength = f.length;
+            } else {
+                slot.base = piece; // a whole line
+                slot.baseLength = slot.prefix = f.length;
+            }
+            at += f.length;
+        }
     }
     snapshot->WindowLeft = live.WindowLeft;
     snapshot->WindowTop = live.WindowTop;
@@ -145,11 +343,11 @@ std::shared_ptr<const UndoRing::Snapshot> UndoRing::Take(const EditorState &live
 void UndoRing::Restore(const std::shared_ptr<const Snapshot> &snapshot, EditorState &live) {
     const Snapshot &s = *snapshot;
     for (std::size_t k = 0; k < static_cast<std::size_t>(kPadLines); ++k) {
+        const SnapshotLine &line = s.lines[k];
         std::u16string &text = live.Lines[k + 1];
-        if (s.lines[k])
-            text = *s.lines[k];
-        else
-            text.clear();
+        text.assign(line.Prefix());
+        text.append(line.Middle());
+        text.append(line.Suffix());
     }
     live.WindowLeft = s.WindowLeft;
     live.WindowTop = s.WindowTop;

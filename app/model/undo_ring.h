@@ -2,8 +2,10 @@
 // to 130 of them, trimmed to the newest 100 when it overflows. Undo steps back through the ring,
 // storing the live state first so that redo can return to it.
 //
-// Snapshots share the texts of lines that did not change since the snapshot before, so taking one
-// copies only the changed lines and a full ring of a large pad stays small.
+// Snapshots share the texts of lines that did not change since the snapshot before (also when they
+// moved up or down), and a line changed inside shares its unchanged beginning and end with the
+// line it came from: taking a snapshot copies only the characters that changed, so even a pad
+// whose every line changed takes little time and a full ring of a large pad stays small.
 #pragma once
 
 #include <array>

@@ -39,7 +39,7 @@ void BM_UndoSnapshot_OneLineChanged(benchmark::State &state) {
 }
 BENCHMARK(BM_UndoSnapshot_OneLineChanged)->Unit(benchmark::kMicrosecond);
 
-// The worst case: every line differs from the snapshot before (a paste or a join moved them all).
+// Every line holds new text: each differs from the snapshot before (an edit that touched them all).
 void BM_UndoSnapshot_EveryLineChanged(benchmark::State &state) {
     app::EditorState pad = FullPad();
     app::UndoRing ring;
@@ -55,6 +55,44 @@ void BM_UndoSnapshot_EveryLineChanged(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_UndoSnapshot_EveryLineChanged)->Unit(benchmark::kMicrosecond);
+
+// The snapshot after that: one character typed after an edit that changed every line.
+void BM_UndoSnapshot_AfterEveryLineChanged(benchmark::State &state) {
+    app::EditorState pad = FullPad();
+    app::UndoRing ring;
+    ring.为后退保存设置(pad);
+    char16_t mark = u'A';
+    for (auto _ : state) {
+        state.PauseTiming();
+        mark = mark == u'Z' ? u'A' : static_cast<char16_t>(mark + 1);
+        for (int k = 1; k <= app::kPadLines; ++k)
+            pad.Lines[static_cast<std::size_t>(k)][0] = mark;
+        ring.为后退保存设置(pad);
+        pad.Lines[1][5] = pad.Lines[1][5] == u'x' ? u'y' : u'x';
+        state.ResumeTiming();
+        ring.为后退保存设置(pad);
+    }
+}
+BENCHMARK(BM_UndoSnapshot_AfterEveryLineChanged)->Unit(benchmark::kMicrosecond);
+
+// Every line replaced by text it has nothing in common with (the pads alternate): all of it must
+// be copied.
+void BM_UndoSnapshot_EveryLineReplaced(benchmark::State &state) {
+    app::EditorState pad = FullPad();
+    app::EditorState other = pad;
+    for (int k = 1; k <= app::kPadLines; ++k)
+        for (char16_t &c : other.Lines[static_cast<std::size_t>(k)])
+            c = static_cast<char16_t>(c + 1);
+    app::UndoRing ring;
+    ring.为后退保存设置(pad);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::swap(pad.Lines, other.Lines);
+        state.ResumeTiming();
+        ring.为后退保存设置(pad);
+    }
+}
+BENCHMARK(BM_UndoSnapshot_EveryLineReplaced)->Unit(benchmark::kMicrosecond);
 
 // Enter or a paste: a new line opens and every line below it moves down.
 void BM_UndoSnapshot_LinesMovedDown(benchmark::State &state) {

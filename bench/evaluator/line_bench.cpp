@@ -64,6 +64,19 @@ void BM_Line500Divisions(benchmark::State &state) {
 }
 BENCHMARK(BM_Line500Divisions)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// 32000 characters of short products and sums: 8000 results written into the line and taken
+// again by the next level.
+void BM_Line32000ProductsAndSums(benchmark::State &state) {
+    std::u16string line = u"1";
+    for (int i = 0; i < 8000; ++i)
+        line += u"+1*1";
+    Run(state, line);
+}
+BENCHMARK(BM_Line32000ProductsAndSums)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
 void BM_TwentyFourLine(benchmark::State &state) {
     Run(state, u"RSD(1,2,3,4)");
 }

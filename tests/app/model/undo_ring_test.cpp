@@ -178,37 +178,40 @@ TEST_F(UndoRingTest, SnapshotsHoldTheWholeEditorState) {
     EXPECT_EQ(live, saved);
 }
 
+// The plain ring: a copy of the whole state in every slot, as the calculator describes it.
+struct CopyingRing {
+    std::vector<EditorState> slots = std::vector<EditorState>(UndoRing::kSlots);
+    int position = 0, top = 0;
+    bool saved = false;
+    void Save(const EditorState &s) {
+        if (++position > 130) {
+            for (int k = 1; k <= 100; ++k)
+                slots[static_cast<std::size_t>(k)] = slots[static_cast<std::size_t>(k + 30)];
+            position = 101;
+        }
+        top = position;
+        slots[static_cast<std::size_t>(position)] = s;
+        saved = false;
+    }
+    void Undo(EditorState &s) {
+        if (position == top && !saved) {
+            saved = true;
+            top = ++position;
+            slots[static_cast<std::size_t>(position)] = s;
+        }
+        if (position > 1)
+            s = slots[static_cast<std::size_t>(--position)];
+    }
+    void Redo(EditorState &s) {
+        if (position < top)
+            s = slots[static_cast<std::size_t>(++position)];
+    }
+};
+
 // The ring against a plain one that copies the whole state into every slot, over random edits,
 // snapshots, undos and redos: sharing unchanged lines must never show in what comes back.
 TEST_F(UndoRingTest, SharedLinesRestoreExactlyWhatACopyingRingWould) {
-    struct CopyingRing {
-        std::vector<EditorState> slots = std::vector<EditorState>(UndoRing::kSlots);
-        int position = 0, top = 0;
-        bool saved = false;
-        void Save(const EditorState &s) {
-            if (++position > 130) {
-                for (int k = 1; k <= 100; ++k)
-                    slots[static_cast<std::size_t>(k)] = slots[static_cast<std::size_t>(k + 30)];
-                position = 101;
-            }
-            top = position;
-            slots[static_cast<std::size_t>(position)] = s;
-            saved = false;
-        }
-        void Undo(EditorState &s) {
-            if (position == top && !saved) {
-                saved = true;
-                top = ++position;
-                slots[static_cast<std::size_t>(position)] = s;
-            }
-            if (position > 1)
-                s = slots[static_cast<std::size_t>(--position)];
-        }
-        void Redo(EditorState &s) {
-            if (position < top)
-                s = slots[static_cast<std::size_t>(++position)];
-        }
-    } copying;
+    CopyingRing copying;
 
     std::mt19937 random(7);
     EditorState mirror = live;
@@ -235,6 +238,70 @@ TEST_F(UndoRingTest, SharedLinesRestoreExactlyWhatACopyingRingWould) {
                     std::rotate(first, first + 1, live.Lines.begin() + 32);
                 mirror.Lines = live.Lines;
             }
+        } else if (op < 8) {
+            ring.撤消(live);
+            copying.Undo(mirror);
+        } else {
+            ring.重做(live);
+            copying.Redo(mirror);
+        }
+        ASSERT_EQ(live, mirror) << "step " << step;
+        ASSERT_EQ(ring.UndoPosition(), copying.position);
+        ASSERT_EQ(ring.UndoTop(), copying.top);
+    }
+}
+
+// Lines changed inside (a character typed, deleted or replaced anywhere, every line at once,
+// a line replaced whole, lines moved): the ring shares the unchanged ends of such lines with the
+// lines they came from, and what comes back must still be exactly what a copying ring gives.
+TEST_F(UndoRingTest, LinesChangedInsideRestoreExactlyWhatACopyingRingWould) {
+    CopyingRing copying;
+    std::mt19937 random(11);
+    auto text = [&](std::size_t n) {
+        std::u16string t;
+        for (std::size_t i = 0; i < n; ++i)
+            t += static_cast<char16_t>(u"0123456789+-*/.=壹贰"[random() % 18]);
+        return t;
+    };
+    auto edit = [&](std::u16string &line) {
+        const std::size_t at = line.empty() ? 0 : random() % (line.size() + 1);
+        switch (random() % 4) {
+        case 0:
+            line.insert(at, text(random() % 3 + 1));
+            break;
+        case 1:
+            if (at < line.size())
+                line.erase(at, random() % 3 + 1);
+            break;
+        case 2:
+            if (at < line.size())
+                line[at] = text(1)[0];
+            break;
+        default:
+            line = text(random() % 200);
+            break;
+        }
+    };
+    for (std::size_t k = 1; k <= 60; ++k)
+        live.Lines[k] = text(random() % 180 + 20);
+    EditorState mirror = live;
+    for (int step = 0; step < 2500; ++step) {
+        const unsigned op = random() % 10;
+        if (op < 6) {
+            ring.为后退保存设置(live);
+            copying.Save(mirror);
+            if (random() % 5 == 0) {
+                for (std::size_t k = 1; k <= 60; ++k)
+                    edit(live.Lines[k]);
+            } else {
+                for (unsigned n = random() % 3 + 1; n > 0; --n)
+                    edit(live.Lines[random() % 60 + 1]);
+            }
+            if (random() % 6 == 0) {
+                auto first = live.Lines.begin() + static_cast<long>(random() % 30 + 1);
+                std::rotate(first, first + static_cast<long>(random() % 3 + 1), live.Lines.begin() + 62);
+            }
+            mirror.Lines = live.Lines;
         } else if (op < 8) {
             ring.撤消(live);
             copying.Undo(mirror);
