@@ -262,8 +262,9 @@ class PadPixels : public Form1InputTest {
             step.act();
             Pump();
             EXPECT_EQ(Difference(), "") << step.what;
-            if (step.repaint == Whole)
+            if (step.repaint == Whole) {
                 EXPECT_GT(picture.WholePaints(), whole) << step.what;
+            }
             if (step.repaint == InPart) {
                 EXPECT_EQ(picture.WholePaints(), whole) << step.what;
                 EXPECT_GT(picture.PartPaints(), part) << step.what;
