@@ -36,6 +36,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -66,6 +67,10 @@ class PadMetrics : public EditorMetrics {
     platform::gdi::HDC Measuring() const;
     platform::forms::PictureBox *surface_ = nullptr;
     mutable platform::gdi::HDC measure_;
+    // Widths measured in the font described by widthsFont_: the pad measures the same visible
+    // lines on every redraw, and a keystroke changes one of them.
+    mutable std::unordered_map<std::u16string, double> widths_;
+    mutable std::string widthsFont_;
 };
 
 // Where Form_Resize puts the pad, the scroll bars and the stop button, in client pixels.

@@ -51,8 +51,20 @@ gdi::HDC PadMetrics::Measuring() const {
 double PadMetrics::TextWidth(std::u16string_view s) const {
     if (!surface_ || s.empty())
         return 0;
+    const gdi::HDC dc = Measuring();
+    gdi::LOGFONTA font;
+    gdi::GetObjectFont(surface_->FontHandle(), font);
+    const std::string_view fontKey(reinterpret_cast<const char *>(&font), sizeof font);
+    if (widthsFont_ != fontKey || widths_.size() > 4096) {
+        widths_.clear();
+        widthsFont_.assign(fontKey);
+    }
+    const std::u16string key(s);
+    if (const auto found = widths_.find(key); found != widths_.end())
+        return found->second;
     gdi::SIZE size;
-    gdi::GetTextExtentPoint32W(Measuring(), s, size);
+    gdi::GetTextExtentPoint32W(dc, s, size);
+    widths_.emplace(key, size.cx);
     return size.cx;
 }
 

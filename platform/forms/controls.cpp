@@ -17,6 +17,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
 
@@ -905,8 +908,27 @@ void Line::paintEvent(QPaintEvent *) {
 
 // ---- ScrollBar -----------------------------------------------------------------------------------
 
+namespace {
+
+// The classic look of the framework's scroll bars: flat fills, quick to paint on every change of
+// range (the application's own style draws gradients, which Qt spreads over worker threads for a
+// long bar). One style for all, owned by the application.
+QStyle *ScrollBarStyle() {
+    static QPointer<QStyle> style;
+    if (!style && qApp) {
+        style = QStyleFactory::create(QStringLiteral("Windows"));
+        if (style)
+            style->setParent(qApp);
+    }
+    return style;
+}
+
+} // namespace
+
 ScrollBar::ScrollBar(Qt::Orientation orientation, QWidget *container)
     : QScrollBar(orientation, container), Control(this) {
+    if (QStyle *style = ScrollBarStyle())
+        setStyle(style);
     setTracking(true);
     setRange(0, 32767);
     setSingleStep(1);
