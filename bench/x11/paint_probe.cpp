@@ -74,7 +74,26 @@ pid_t Probe::Start(const std::vector<std::string> &argv, const std::vector<std::
     for (Watched &w : windows_)
         xcb_damage_destroy(c_, w.damage);
     windows_.clear();
+    // The windows of the clients already there (a window manager's frames among them) are not
+    // the program's, whenever they come. A program ended just before may still have windows
+    // until the X server has seen it go; its successor may then take its resource base.
+    const long long previous = clientBase_;
     clientBase_ = -1;
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    for (bool gone = false; !gone;) {
+        otherBases_.assign(1, root_ & ~idMask_);
+        if (xcb_query_tree_reply_t *tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, root_), nullptr)) {
+            const xcb_window_t *children = xcb_query_tree_children(tree);
+            for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
+                otherBases_.push_back(children[i] & ~idMask_);
+            free(tree);
+        }
+        gone = previous < 0 ||
+               std::find(otherBases_.begin(), otherBases_.end(), previous) == otherBases_.end() ||
+               Clock::now() > deadline;
+        if (!gone)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5)); // polling the X server's cleanup
+    }
     free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); // a round trip
     while (xcb_generic_event_t *e = xcb_poll_for_event(c_))
         free(e);
@@ -118,7 +137,8 @@ void Probe::Watch(unsigned window, int width, int height) {
     windows_.push_back(w);
 }
 
-std::optional<Clock::time_point> Probe::Pump(Clock::time_point deadline, long long *pixels, int *reports) {
+std::optional<Clock::time_point> Probe::Pump(Clock::time_point deadline, long long *pixels, int *reports,
+                                             bool caretsQuiet) {
     std::optional<Clock::time_point> last;
     for (;;) {
         xcb_generic_event_t *e = xcb_poll_for_event(c_);
@@ -133,7 +153,9 @@ std::optional<Clock::time_point> Probe::Pump(Clock::time_point deadline, long lo
             auto *d = reinterpret_cast<xcb_damage_notify_event_t *>(e);
             for (const Watched &w : windows_)
                 if (w.damage == d->damage) {
-                    last = now;
+                    const bool caret = d->area.width <= 16 && d->area.height <= 64;
+                    if (!caretsQuiet || !caret)
+                        last = now;
                     if (std::getenv("PAINT_PROBE_VERBOSE"))
                         std::fprintf(stderr, "damage %.3f %d,%d %dx%d\n", MsBetween(start_, now), d->area.x,
                                      d->area.y, d->area.width, d->area.height);
@@ -145,7 +167,8 @@ std::optional<Clock::time_point> Probe::Pump(Clock::time_point deadline, long lo
         } else if (type == XCB_CREATE_NOTIFY) {
             auto *c = reinterpret_cast<xcb_create_notify_event_t *>(e);
             const long long base = c->window & ~idMask_;
-            if (pid_ > 0 && c->parent == root_ && clientBase_ < 0)
+            if (pid_ > 0 && c->parent == root_ && clientBase_ < 0 &&
+                std::find(otherBases_.begin(), otherBases_.end(), base) == otherBases_.end())
                 clientBase_ = base;
             if (pid_ > 0 && base == clientBase_)
                 Watch(c->window, c->width, c->height);
@@ -202,7 +225,7 @@ bool Probe::WaitSettled(double quietMs, double limitMs, int minWidth) {
         if (ready && Clock::now() - lastDrawn >= quiet)
             return true;
         auto until = std::min(deadline, ready ? lastDrawn + quiet : Clock::now() + quiet);
-        if (auto t = Pump(until))
+        if (auto t = Pump(until, nullptr, nullptr, true))
             lastDrawn = *t;
     }
     return false;

@@ -48,7 +48,9 @@ class Probe {
     // nothing was drawn within the limit.
     std::optional<double> WaitFirstPaint(double limitMs);
     // Waits until the program's window is mapped, at least minWidth wide, and nothing has been
-    // drawn on the program's windows for quietMs; false when that did not happen within limitMs.
+    // drawn on the program's windows for quietMs but a caret (which blinks once the window has
+    // the focus: a window manager gives it at once); false when that did not happen within
+    // limitMs.
     bool WaitSettled(double quietMs, double limitMs, int minWidth = 100);
     // The program's main window: its largest mapped top-level window (0 when none).
     unsigned MainWindow();
@@ -70,10 +72,11 @@ class Probe {
         bool mapped = false;
         int width = 0, height = 0;
     };
-    // Reads the events waiting (until the deadline when block is true, for one event at least);
-    // returns the time of the last damage report read, or none.
+    // Reads the events waiting (until the deadline when none is, for one event at least);
+    // returns the time of the last damage report read, or none. With caretsQuiet, a report no
+    // larger than a text caret (a blinking caret's) is read but not counted.
     std::optional<Clock::time_point> Pump(Clock::time_point deadline, long long *pixels = nullptr,
-                                          int *reports = nullptr);
+                                          int *reports = nullptr, bool caretsQuiet = false);
     void Watch(unsigned window, int width, int height);
     unsigned KeycodeOf(unsigned keysym);
 
@@ -82,7 +85,8 @@ class Probe {
     unsigned root_ = 0;
     std::uint8_t damageEvent_ = 0;
     unsigned idMask_ = 0;
-    long long clientBase_ = -1; // the resource base of the program's windows; -1 until known
+    long long clientBase_ = -1;         // the resource base of the program's windows; -1 until known
+    std::vector<long long> otherBases_; // those of the clients that had windows before the start
     std::vector<Watched> windows_;
     pid_t pid_ = -1;
     Clock::time_point start_;

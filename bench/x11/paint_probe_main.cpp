@@ -4,9 +4,10 @@
 //       starts the program N times; each run: the milliseconds from its start to the first
 //       drawing on one of its windows; then ends it.
 //   paint_probe keys [--keys N] [--quiet MS] [options] -- PROGRAM ARGS...
-//       starts the program once, waits until it has settled, then sends N keys, "1" and
-//       BackSpace in turn, and reports for each the milliseconds until the last drawing of the
-//       burst that the key caused (a burst ends after MS milliseconds without drawing).
+//       starts the program once (reporting the milliseconds to its first drawing), waits until
+//       it has settled, then sends N keys, "1" and BackSpace in turn, and reports for each the
+//       milliseconds until the last drawing of the burst that the key caused (a burst ends after
+//       MS milliseconds without drawing).
 //
 // Options: --env NAME=VALUE (repeatable), --folder DIR (the program's working folder),
 // --focus (give the program's window the keyboard focus: for a display without a window
@@ -84,6 +85,12 @@ int main(int argc, char **argv) {
         }
     } else {
         probe.Start(program, environment, folder, log);
+        const auto start = probe.WaitFirstPaint(60000);
+        if (!start) {
+            std::fprintf(stderr, "paint_probe: %s drew nothing within 60 s\n", program[0].c_str());
+            return 1;
+        }
+        std::printf("start %.2f\n", *start);
         if (!probe.WaitSettled(1500, 60000)) {
             std::fprintf(stderr, "paint_probe: %s did not settle\n", program[0].c_str());
             return 1;
