@@ -483,6 +483,25 @@ class TakenOperand {
     DecimalOperand operand_;
 };
 
+// Where the operand that ends at start begins (a "-" belongs to it only at the start of the
+// text), and where the operand from end on ends (a "-" only as its first character, at first).
+std::size_t OperandStartBefore(std::u16string_view text, std::size_t start) {
+    while (start > 0) {
+        const char16_t c = text[start - 1];
+        if (IsOperandCharacter(c) || (c == u'-' && start - 1 == 0))
+            --start;
+        else
+            break;
+    }
+    return start;
+}
+
+std::size_t OperandEndFrom(std::u16string_view text, std::size_t end, std::size_t first) {
+    while (end < text.size() && (IsOperandCharacter(text[end]) || (text[end] == u'-' && end == first)))
+        ++end;
+    return end;
+}
+
 // The operands around the operator at index pos, as CollectOperands takes them: [start, pos)
 // and (pos, end). A written value beside the operator is stepped over instead of walked through:
 // its characters are all digits and "." but for a leading "-", which the left side takes only at
@@ -494,21 +513,12 @@ void OperandSpans(std::u16string_view text, std::size_t pos, const WrittenValues
     if (left && left->negative) {
         start = left->start == 0 ? 0 : left->start + 1;
     } else {
-        if (left)
-            start = left->start;
-        while (start > 0) {
-            const char16_t c = text[start - 1];
-            if (IsOperandCharacter(c) || (c == u'-' && start - 1 == 0))
-                --start;
-            else
-                break;
-        }
+        start = OperandStartBefore(text, left ? left->start : pos);
     }
     end = pos + 1;
     if (const auto after = written.StartingAt(pos + 1))
         end = after->start + after->length;
-    while (end < text.size() && (IsOperandCharacter(text[end]) || (text[end] == u'-' && end == pos + 1)))
-        ++end;
+    end = OperandEndFrom(text, end, pos + 1);
 }
 
 // The operators of one precedence level: products and quotients, or sums and differences.
@@ -770,22 +780,8 @@ std::u16string Evaluate(std::u16string input, const NameList &names, int depth) 
 
 Operands CollectOperands(std::u16string_view text, int position) {
     const std::size_t pos = static_cast<std::size_t>(position - 1);
-    std::size_t start = pos;
-    while (start > 0) {
-        const char16_t c = text[start - 1];
-        if (IsOperandCharacter(c) || (c == u'-' && start - 1 == 0))
-            --start;
-        else
-            break;
-    }
-    std::size_t end = pos + 1;
-    while (end < text.size()) {
-        const char16_t c = text[end];
-        if (IsOperandCharacter(c) || (c == u'-' && end == pos + 1))
-            ++end;
-        else
-            break;
-    }
+    const std::size_t start = OperandStartBefore(text, pos);
+    const std::size_t end = OperandEndFrom(text, pos + 1, pos + 1);
     return {text.substr(start, pos - start), text.substr(pos + 1, end - pos - 1)};
 }
 

@@ -892,7 +892,16 @@ void Line::Place() {
                 std::abs(y2 - y1) + borderWidth_);
 }
 
+void Line::SetVisible(bool on) {
+    if (on == shown_)
+        return;
+    shown_ = on;
+    update();
+}
+
 void Line::paintEvent(QPaintEvent *) {
+    if (!shown_)
+        return;
     QPainter p(this);
     const QColor colour = detail::ColourOf(borderColor_);
     const double ux = UnitsPerPixelX(), uy = UnitsPerPixelY();

@@ -93,8 +93,8 @@ class Control {
 
     bool Enabled() const;
     void SetEnabled(bool on);
-    bool Visible() const;
-    void SetVisible(bool on);
+    virtual bool Visible() const;
+    virtual void SetVisible(bool on);
 
     // Position and size in the container's scale. Move changes all in one step; an omitted value
     // keeps the current one.
@@ -467,6 +467,11 @@ class Line : public QWidget, public Control {
     void SetBorderColor(std::uint32_t oleColor);
     int BorderWidth() const { return borderWidth_; }
     void SetBorderWidth(int pixels);
+    // A line is shown and hidden by being drawn or not: it takes no mouse, so it need not ask
+    // where the pointer is, as a widget shown or hidden does (a round trip to the display, on every
+    // blink of a caret made of a line).
+    bool Visible() const override { return shown_; }
+    void SetVisible(bool on) override;
 
   protected:
     void paintEvent(QPaintEvent *event) override;
@@ -474,6 +479,7 @@ class Line : public QWidget, public Control {
 
   private:
     void Place();
+    bool shown_ = true;
     double x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
     std::uint32_t borderColor_ = 0x80000008; // window text
     int borderWidth_ = 1;

@@ -819,13 +819,16 @@ BOOL WakeWindow(HWND window) {
 
 namespace {
 
+// The name of the object below among a window's children.
+const char kRaiseWhenShownName[] = "vexilo_raise_when_shown";
+
 // Raises and activates an owned window each time it is shown, and once more when it is on the
 // screen (the window system may take a request to focus a window only once it is mapped). A
 // child of the window, so it goes with it.
 class RaiseWhenShown : public QObject {
   public:
     explicit RaiseWhenShown(QWidget *window) : QObject(window), window_(window) {
-        setObjectName(QStringLiteral("vexilo_raise_when_shown"));
+        setObjectName(QLatin1String(kRaiseWhenShownName));
         window->installEventFilter(this);
     }
     bool eventFilter(QObject *watched, QEvent *event) override {
@@ -883,7 +886,9 @@ BOOL SetWindowOwner(HWND window, HWND owner) {
         if (w->windowHandle() && above->windowHandle())
             w->windowHandle()->setTransientParent(above->windowHandle());
     }
-    if (!w->findChild<RaiseWhenShown *>(QString(), Qt::FindDirectChildrenOnly))
+    // Found by its name: the class has no meta-object of its own, so a search by type would take
+    // any child object for it.
+    if (!w->findChild<QObject *>(QLatin1String(kRaiseWhenShownName), Qt::FindDirectChildrenOnly))
         new RaiseWhenShown(w);
     return TRUE;
 }

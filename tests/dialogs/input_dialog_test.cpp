@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 
 namespace {
 
@@ -18,22 +17,25 @@ using dialogs::输入对话框;
 // Runs action with the open dialog once its set-up timer has run; a dialog still open after 30
 // seconds is cancelled so that a failing test ends.
 void WhenOpen(std::function<void(输入对话框 &)> action) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [action, poll] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *dialog = dynamic_cast<输入对话框 *>(w);
-                dialog && dialog->isVisible() && !dialog->Timer1().Enabled()) {
-                action(*dialog);
-                QPointer<输入对话框> guard(dialog);
-                QTimer::singleShot(30000, [guard] {
-                    if (guard)
-                        guard->Command2().SetValue(true);
-                });
-                return;
-            }
-        QTimer::singleShot(10, *poll);
+    // Each look that finds no dialog posts the next one, a copy of itself.
+    struct Poll {
+        std::function<void(输入对话框 &)> action;
+        void operator()() const {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *dialog = dynamic_cast<输入对话框 *>(w);
+                    dialog && dialog->isVisible() && !dialog->Timer1().Enabled()) {
+                    action(*dialog);
+                    QPointer<输入对话框> guard(dialog);
+                    QTimer::singleShot(30000, [guard] {
+                        if (guard)
+                            guard->Command2().SetValue(true);
+                    });
+                    return;
+                }
+            QTimer::singleShot(10, *this);
+        }
     };
-    QTimer::singleShot(0, *poll);
+    QTimer::singleShot(0, Poll{std::move(action)});
 }
 
 void Type(输入对话框 &d, const QString &text) {
