@@ -36,7 +36,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -67,10 +66,6 @@ class PadMetrics : public EditorMetrics {
     platform::gdi::HDC Measuring() const;
     platform::forms::PictureBox *surface_ = nullptr;
     mutable platform::gdi::HDC measure_;
-    // Widths measured in the font described by widthsFont_: the pad measures the same visible
-    // lines on every redraw, and a keystroke changes one of them.
-    mutable std::unordered_map<std::u16string, double> widths_;
-    mutable std::string widthsFont_;
 };
 
 // Where Form_Resize puts the pad, the scroll bars and the stop button, in client pixels.
@@ -315,6 +310,15 @@ class Form1 : public platform::forms::Form, private ScrollBarObserver, private U
 
     // What the pad's surface shows, so that 显示 repaints only what changed.
     PadPicture picture_;
+    // The widths of the lines 显示 measured for the horizontal limit, by line number, in the font
+    // described by measuredFont_.
+    struct MeasuredLine {
+        std::u16string text;
+        std::int32_t width = 0;
+        bool valid = false;
+    };
+    std::vector<MeasuredLine> measured_;
+    std::string measuredFont_;
 
     std::shared_ptr<InputParts> input_;
     bool readingAloud_ = false;

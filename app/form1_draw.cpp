@@ -51,20 +51,8 @@ gdi::HDC PadMetrics::Measuring() const {
 double PadMetrics::TextWidth(std::u16string_view s) const {
     if (!surface_ || s.empty())
         return 0;
-    const gdi::HDC dc = Measuring();
-    gdi::LOGFONTA font;
-    gdi::GetObjectFont(surface_->FontHandle(), font);
-    const std::string_view fontKey(reinterpret_cast<const char *>(&font), sizeof font);
-    if (widthsFont_ != fontKey || widths_.size() > 4096) {
-        widths_.clear();
-        widthsFont_.assign(fontKey);
-    }
-    const std::u16string key(s);
-    if (const auto found = widths_.find(key); found != widths_.end())
-        return found->second;
     gdi::SIZE size;
-    gdi::GetTextExtentPoint32W(dc, s, size);
-    widths_.emplace(key, size.cx);
+    gdi::GetTextExtentPoint32W(Measuring(), s, size);
     return size.cx;
 }
 
@@ -112,12 +100,27 @@ void Form1::显示() {
     for (const auto &[top, bottom] : picture_.Paint(scene))
         c_.Picture1->update(0, top, sw, bottom - top);
 
-    // The widest visible line decides the horizontal limit.
+    // The widest visible line decides the horizontal limit. A line is measured again only when
+    // its text or the font changed since it was last measured.
     const std::int32_t first = std::clamp<std::int32_t>(Settings.FirstLine, 1, kPadLines);
     const std::int32_t last = std::clamp<std::int32_t>(g.LastVisibleLine, 1, kPadLines);
-    std::int32_t widest = Editor.TextWidth(Settings.Lines[first]);
+    const std::string_view font(reinterpret_cast<const char *>(&scene.measureFont), sizeof scene.measureFont);
+    if (measuredFont_ != font) {
+        measuredFont_.assign(font);
+        measured_.assign(kPadLines + 1, MeasuredLine{});
+    }
+    auto widthOf = [&](std::int32_t i) {
+        MeasuredLine &m = measured_[static_cast<std::size_t>(i)];
+        if (!m.valid || m.text != Settings.Lines[i]) {
+            m.text = Settings.Lines[i];
+            m.width = Editor.TextWidth(m.text);
+            m.valid = true;
+        }
+        return m.width;
+    };
+    std::int32_t widest = widthOf(first);
     for (std::int32_t i = first; i <= last; ++i)
-        widest = std::max(widest, Editor.TextWidth(Settings.Lines[i]));
+        widest = std::max(widest, widthOf(i));
 
     // The horizontal limit follows the widest visible line.
     Editor.SetHScrollMaximum(std::max<std::int32_t>(

@@ -101,6 +101,20 @@ std::pair<int, int> RowsOf(const gdi::RECT &r) {
                                                 : std::pair<int, int>{0, 0};
 }
 
+// The ranges sorted, empty ones left out and overlapping or touching ones joined.
+std::vector<std::pair<int, int>> Merged(std::vector<std::pair<int, int>> ranges) {
+    std::erase_if(ranges, [](const std::pair<int, int> &r) { return r.second <= r.first; });
+    std::sort(ranges.begin(), ranges.end());
+    std::vector<std::pair<int, int>> merged;
+    for (const auto &r : ranges) {
+        if (!merged.empty() && r.first <= merged.back().second)
+            merged.back().second = std::max(merged.back().second, r.second);
+        else
+            merged.push_back(r);
+    }
+    return merged;
+}
+
 } // namespace
 
 PadPicture::~PadPicture() {
@@ -352,42 +366,81 @@ std::vector<std::pair<int, int>> PadPicture::Paint(const PadScene &scene) {
         }
         dirty.assign(1, {0, h});
     } else {
-        // The lines whose drawing changed: the rows of their old and of their new drawing.
+        // The lines whose drawing changed: the rows of their old drawing, and of their new one,
+        // which a line's own drawing there tells (its drawing counts in full, clipped or not);
+        // a line that drew nothing before is measured first.
+        std::vector<std::size_t> changed;
         for (std::int32_t i = first; i <= last; ++i) {
             Row &row = rows_[static_cast<std::size_t>(i - first)];
             LineKey now = LineKeyOf(scene, i);
             if (now == row.key)
                 continue;
-            dirty.emplace_back(row.top, row.bottom);
             row.key = std::move(now);
-            std::tie(row.top, row.bottom) = Reach(scene, i);
-            dirty.emplace_back(row.top, row.bottom);
-        }
-        // Disjoint ranges within the surface, each repainted as a whole paint paints it there.
-        for (auto &[top, bottom] : dirty) {
-            top = std::clamp(top, 0, h);
-            bottom = std::clamp(bottom, 0, h);
-        }
-        std::erase_if(dirty, [](const std::pair<int, int> &r) { return r.second <= r.first; });
-        std::sort(dirty.begin(), dirty.end());
-        std::vector<std::pair<int, int>> merged;
-        for (const auto &r : dirty) {
-            if (!merged.empty() && r.first <= merged.back().second)
-                merged.back().second = std::max(merged.back().second, r.second);
-            else
-                merged.push_back(r);
-        }
-        dirty = std::move(merged);
-        for (const auto &[top, bottom] : dirty) {
-            const gdi::HRGN band = gdi::CreateRectRgn(0, top, w, bottom);
-            gdi::SelectClipRgn(dc, band);
-            gdi::DeleteObject(band);
-            gdi::BitBlt(dc, 0, top, w, bottom - top, blended_.hDC, 0, top, gdi::SRCCOPY);
-            for (std::int32_t i = first; i <= last; ++i) {
-                const Row &row = rows_[static_cast<std::size_t>(i - first)];
-                if (row.top < bottom && row.bottom > top)
-                    DrawLine(scene, i);
+            if (row.top < row.bottom) {
+                dirty.emplace_back(row.top, row.bottom);
+                changed.push_back(static_cast<std::size_t>(i - first));
+            } else {
+                std::tie(row.top, row.bottom) = Reach(scene, i);
+                dirty.emplace_back(row.top, row.bottom);
             }
+        }
+        // Repaints disjoint ranges within the surface, each as a whole paint paints it there.
+        auto repaint = [&](std::vector<std::pair<int, int>> ranges) {
+            for (auto &[top, bottom] : ranges) {
+                top = std::clamp(top, 0, h);
+                bottom = std::clamp(bottom, 0, h);
+            }
+            ranges = Merged(std::move(ranges));
+            for (const auto &[top, bottom] : ranges) {
+                const gdi::HRGN band = gdi::CreateRectRgn(0, top, w, bottom);
+                gdi::SelectClipRgn(dc, band);
+                gdi::DeleteObject(band);
+                gdi::BitBlt(dc, 0, top, w, bottom - top, blended_.hDC, 0, top, gdi::SRCCOPY);
+                for (std::int32_t i = first; i <= last; ++i) {
+                    const std::size_t k = static_cast<std::size_t>(i - first);
+                    Row &row = rows_[k];
+                    if (row.top >= bottom || row.bottom <= top)
+                        continue;
+                    const bool measure = std::find(changed.begin(), changed.end(), k) != changed.end();
+                    if (measure)
+                        gdi::SetBoundsRect(dc, nullptr, gdi::DCB_RESET);
+                    DrawLine(scene, i);
+                    if (measure) {
+                        gdi::RECT reach;
+                        gdi::GetBoundsRect(dc, reach, gdi::DCB_RESET);
+                        std::tie(row.top, row.bottom) = RowsOf(reach);
+                        std::erase(changed, k);
+                    }
+                }
+            }
+            return ranges;
+        };
+        // A changed line's old rows were repainted with it; rows its new drawing reaches beyond
+        // them are repainted after.
+        std::vector<std::size_t> measuring = changed;
+        dirty = repaint(std::move(dirty));
+        for (std::size_t k : changed) { // not drawn: none of its old rows lay within the surface
+            Row &row = rows_[k];
+            std::tie(row.top, row.bottom) = Reach(scene, first + static_cast<std::int32_t>(k));
+        }
+        changed.clear();
+        std::vector<std::pair<int, int>> beyond;
+        for (std::size_t k : measuring) {
+            const Row &row = rows_[k];
+            int from = row.top;
+            for (const auto &[top, bottom] : dirty) {
+                if (from < top && from < row.bottom)
+                    beyond.emplace_back(from, std::min(top, row.bottom));
+                if (bottom > from)
+                    from = std::max(from, bottom);
+            }
+            if (from < row.bottom)
+                beyond.emplace_back(from, row.bottom);
+        }
+        if (!beyond.empty()) {
+            for (const auto &r : repaint(std::move(beyond)))
+                dirty.push_back(r);
+            dirty = Merged(std::move(dirty));
         }
         gdi::SelectClipRgn(dc, gdi::HRGN());
     }

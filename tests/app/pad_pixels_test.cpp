@@ -320,6 +320,24 @@ TEST_F(PadPixels, TypingMovingAndSelectingRepaintTheirLinesAsFromScratch) {
              Type("1+1");
          },
          InPart},
+        {"a line of dashes away from the cursor, drawn over a few rows only",
+         [&] {
+             s.Lines[3] = u"------";
+             Redraw();
+         },
+         InPart},
+        {"the dashes replaced by characters that reach higher and lower",
+         [&] {
+             s.Lines[3] = u"国g|^_国";
+             Redraw();
+         },
+         InPart},
+        {"and back to dashes",
+         [&] {
+             s.Lines[3] = u"------";
+             Redraw();
+         },
+         InPart},
         {"the tips bar changes outside the pad",
          [&] {
              form->窗口1().提示栏(u"一条提示");
