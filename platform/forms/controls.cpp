@@ -16,12 +16,14 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
+#include <QStyleOptionSlider>
 
 #include <algorithm>
 #include <cmath>
@@ -955,6 +957,32 @@ ScrollBar::ScrollBar(Qt::Orientation orientation, QWidget *container)
     });
 }
 
+ScrollBar::Look ScrollBar::CurrentLook() const {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    return Look{style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
+                value() == minimum(), value() == maximum()};
+}
+
+void ScrollBar::sliderChange(SliderChange change) {
+    if (change == SliderValueChange) {
+        const Look now = CurrentLook();
+        if (shown_ && *shown_ == now)
+            return;
+        shown_ = now;
+    }
+    QScrollBar::sliderChange(change);
+}
+
+void ScrollBar::paintEvent(QPaintEvent *event) {
+    // What the screen shows from now on; a paint of a part leaves the rest as it was.
+    if (event->rect().contains(rect()))
+        shown_ = CurrentLook();
+    else
+        shown_.reset();
+    QScrollBar::paintEvent(event);
+}
+
 void ScrollBar::ValueMoved() {
     if (isSliderDown())
         Raise(Scroll);
@@ -966,7 +994,13 @@ void ScrollBar::ApplyRange() {
     // Qt repaints the bar whenever the appearance is set, also to what it was.
     if (invertedAppearance() != (min_ > max_))
         setInvertedAppearance(min_ > max_);
+    // Qt repaints the bar on every new range too; here only when what it shows changed.
+    const bool updatesOff = testAttribute(Qt::WA_UpdatesDisabled);
+    setAttribute(Qt::WA_UpdatesDisabled, true);
     setRange(std::min(min_, max_), std::max(min_, max_));
+    setAttribute(Qt::WA_UpdatesDisabled, updatesOff);
+    if (!shown_ || !(*shown_ == CurrentLook()))
+        update();
 }
 
 void ScrollBar::SetMin(std::int32_t v) {

@@ -512,10 +512,22 @@ class ScrollBar : public QScrollBar, public Control {
 
   protected:
     ScrollBar(Qt::Orientation orientation, QWidget *container);
+    // A new range or value repaints the bar only when its thumb moved or grew by a pixel or it
+    // came to an end or left one (the pad changes the horizontal range on most keystrokes); the
+    // range's part is in ApplyRange.
+    void sliderChange(SliderChange change) override;
+    void paintEvent(QPaintEvent *event) override;
 
   private:
     void ApplyRange();
     void ValueMoved();
+    struct Look {
+        QRect thumb;
+        bool atMin = false, atMax = false;
+        bool operator==(const Look &) const = default;
+    };
+    Look CurrentLook() const;
+    std::optional<Look> shown_;
     std::int32_t min_ = 0, max_ = 32767;
     std::int32_t dragStart_ = 0;
     bool dragging_ = false;

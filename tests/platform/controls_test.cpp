@@ -20,6 +20,8 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
+#include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -351,6 +353,50 @@ TEST_F(ControlsTest, DraggingTheThumbScrollsAndTheEndOfTheDragChanges) {
     bar.setSliderDown(false);
     bar.triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(events, (std::vector<std::string>{"scroll 10", "scroll 20", "change 20", "change 21"}));
+}
+
+// The bar on the screen shows its range and value after every change, and a change that leaves
+// its thumb where it was does not repaint it.
+TEST_F(ControlsTest, AScrollBarOnTheScreenFollowsEveryChangeAndRepaintsOnlyWhenItsThumbMoves) {
+    f::HScrollBar *bar = new f::HScrollBar(&form);
+    bar->setGeometry(10, 10, 300, 18);
+    bar->SetLargeChange(10);
+    form.show();
+    ASSERT_TRUE(
+        test_support::WaitFor([&] { return form.windowHandle() && form.windowHandle()->isExposed(); }));
+    int paints = 0;
+    struct Counter : QObject {
+        int &paints;
+        explicit Counter(int &p) : paints(p) {}
+        bool eventFilter(QObject *, QEvent *event) override {
+            if (event->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } counter(paints);
+    bar->installEventFilter(&counter);
+    auto shown = [&] {
+        QCoreApplication::processEvents();
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(form.winId()).toImage();
+        return screen.copy(bar->geometry()).convertToFormat(QImage::Format_RGB32);
+    };
+    auto drawn = [&] { return bar->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    struct Step {
+        int max, value;
+        bool repaints; // the thumb moves or changes its length
+    };
+    for (const Step step :
+         {Step{100, 0, true}, Step{3000, 0, true}, Step{3001, 0, false}, Step{3000, 1500, true},
+          Step{3000, 3000, true}, Step{2999, 2999, false}, Step{20, 5, true}, Step{20, 6, true}}) {
+        SCOPED_TRACE("max " + std::to_string(step.max) + ", value " + std::to_string(step.value));
+        const int before = paints;
+        bar->SetMax(step.max);
+        bar->SetValue(step.value);
+        const QImage screen = shown();
+        const int painted = paints - before;
+        EXPECT_EQ(screen, drawn()) << "the screen shows the bar as it now is";
+        EXPECT_EQ(painted > 0, step.repaints) << painted << " paints";
+    }
 }
 
 // ---- the text box --------------------------------------------------------------------------------
