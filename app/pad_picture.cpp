@@ -378,6 +378,7 @@ std::vector<std::pair<int, int>> PadPicture::Paint(const PadScene &scene) {
             row.key = std::move(now);
             if (row.top < row.bottom) {
                 dirty.emplace_back(row.top, row.bottom);
+                row.remeasure = true;
                 changed.push_back(static_cast<std::size_t>(i - first));
             } else {
                 std::tie(row.top, row.bottom) = Reach(scene, i);
@@ -397,36 +398,33 @@ std::vector<std::pair<int, int>> PadPicture::Paint(const PadScene &scene) {
                 gdi::DeleteObject(band);
                 gdi::BitBlt(dc, 0, top, w, bottom - top, blended_.hDC, 0, top, gdi::SRCCOPY);
                 for (std::int32_t i = first; i <= last; ++i) {
-                    const std::size_t k = static_cast<std::size_t>(i - first);
-                    Row &row = rows_[k];
+                    Row &row = rows_[static_cast<std::size_t>(i - first)];
                     if (row.top >= bottom || row.bottom <= top)
                         continue;
-                    const bool measure = std::find(changed.begin(), changed.end(), k) != changed.end();
-                    if (measure)
-                        gdi::SetBoundsRect(dc, nullptr, gdi::DCB_RESET);
-                    DrawLine(scene, i);
-                    if (measure) {
-                        gdi::RECT reach;
-                        gdi::GetBoundsRect(dc, reach, gdi::DCB_RESET);
-                        std::tie(row.top, row.bottom) = RowsOf(reach);
-                        std::erase(changed, k);
+                    if (!row.remeasure) {
+                        DrawLine(scene, i);
+                        continue;
                     }
+                    gdi::SetBoundsRect(dc, nullptr, gdi::DCB_RESET);
+                    DrawLine(scene, i);
+                    gdi::RECT reach;
+                    gdi::GetBoundsRect(dc, reach, gdi::DCB_RESET);
+                    std::tie(row.top, row.bottom) = RowsOf(reach);
+                    row.remeasure = false;
                 }
             }
             return ranges;
         };
         // A changed line's old rows were repainted with it; rows its new drawing reaches beyond
         // them are repainted after.
-        std::vector<std::size_t> measuring = changed;
         dirty = repaint(std::move(dirty));
-        for (std::size_t k : changed) { // not drawn: none of its old rows lay within the surface
-            Row &row = rows_[k];
-            std::tie(row.top, row.bottom) = Reach(scene, first + static_cast<std::int32_t>(k));
-        }
-        changed.clear();
         std::vector<std::pair<int, int>> beyond;
-        for (std::size_t k : measuring) {
-            const Row &row = rows_[k];
+        for (std::size_t k : changed) {
+            Row &row = rows_[k];
+            if (row.remeasure) { // not drawn: none of its old rows lay within the surface
+                std::tie(row.top, row.bottom) = Reach(scene, first + static_cast<std::int32_t>(k));
+                row.remeasure = false;
+            }
             int from = row.top;
             for (const auto &[top, bottom] : dirty) {
                 if (from < top && from < row.bottom)

@@ -75,6 +75,7 @@ class PadPicture {
     struct Row {
         LineKey key;
         int top = 0, bottom = 0; // the rows its drawing reaches, [top, bottom)
+        bool remeasure = false;  // changed: its next drawing tells its rows
     };
     // The inputs of the whole scene.
     struct SceneKey {
