@@ -8,8 +8,8 @@
 e2e_start_x
 dir=$(e2e_copy_run_folder)
 rm -f "$dir/计算器.设"
-mkdir -p "$dir/皮肤" "$dir/文件夹"
-printf '[设置]\r\n背景=sky.jpg\r\n' | iconv -f UTF-8 -t GBK >"$dir/皮肤/配置.INI"
+mkdir -p "$dir/文件夹"
+e2e_picture_background "$dir"
 printf '7+8\r\n3*3\r\n' >"$dir/文件夹/lower.txt"
 e2e_spare_keys "二乘三"
 

@@ -63,6 +63,14 @@ e2e_copy_run_folder() {
   echo "$dest"
 }
 
+# e2e_picture_background FOLDER: gives the program in FOLDER the sky picture as its background,
+# so that its window looks the same whatever the screen shows behind it (and a window mapped but
+# not yet painted shows as black).
+e2e_picture_background() {
+  mkdir -p "$1/皮肤"
+  printf '[设置]\r\n背景=sky.jpg\r\n' | iconv -f UTF-8 -t GBK >"$1/皮肤/配置.INI"
+}
+
 # e2e_start_app FOLDER: starts FOLDER/vexilo; sets E2E_APP_PID.
 e2e_start_app() {
   "$1/vexilo" >"$E2E_TMP/app-$(date +%s%N).log" 2>&1 &

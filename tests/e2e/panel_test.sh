@@ -17,8 +17,7 @@ wait_for 10 wm_running || { echo "openbox did not start"; exit 1; }
 dir=$(e2e_copy_run_folder)
 settings="$dir/计算器.设"
 rm -f "$settings"
-mkdir -p "$dir/皮肤"
-printf '[设置]\r\n背景=sky.jpg\r\n' | iconv -f UTF-8 -t GBK >"$dir/皮肤/配置.INI"
+e2e_picture_background "$dir"
 shots="${VEXILO_BUILD_DIR:-$E2E_TMP}"
 
 # new_window PID KNOWN...: echoes a visible window of PID that is none of the known ones, once

@@ -7,9 +7,7 @@
 e2e_start_x
 dir=$(e2e_copy_run_folder)
 settings="$dir/计算器.设"
-# A light picture background: a window that is mapped but not painted shows up as black.
-mkdir -p "$dir/皮肤"
-printf '[设置]\r\n背景=sky.jpg\r\n' | iconv -f UTF-8 -t GBK >"$dir/皮肤/配置.INI"
+e2e_picture_background "$dir"
 visible() { [ -n "$(e2e_windows "$1")" ]; }
 
 e2e_start_app "$dir"

@@ -8,9 +8,7 @@ e2e_start_x
 dir=$(e2e_copy_run_folder)
 settings="$dir/计算器.设"
 rm -f "$settings"
-# A picture background, so that the window looks the same whatever the screen shows behind it.
-mkdir -p "$dir/皮肤"
-printf '[设置]\r\n背景=sky.jpg\r\n' | iconv -f UTF-8 -t GBK >"$dir/皮肤/配置.INI"
+e2e_picture_background "$dir"
 
 e2e_start_app "$dir"
 first=$E2E_APP_PID
