@@ -295,6 +295,15 @@ void Form1::Form_Load() {
     c_.Timer2.SetEnabled(true);
 }
 
+void Form1::TakePadFont() {
+    Settings.EditorFontBold = c_.Picture1->FontBold();
+    Settings.EditorFontItalic = c_.Picture1->FontItalic();
+    Settings.EditorFontStrikethru = c_.Picture1->FontStrikethru();
+    Settings.EditorFontUnderline = c_.Picture1->FontUnderline();
+    Settings.EditorFontName = c_.Picture1->FontName();
+    Settings.EditorFontSize = static_cast<std::int16_t>(runtime::RoundHalfEven(c_.Picture1->FontSize()));
+}
+
 void Form1::ApplyPadFont() {
     c_.Picture1->SetFontBold(Settings.EditorFontBold);
     c_.Picture1->SetFontItalic(Settings.EditorFontItalic);
@@ -401,12 +410,7 @@ void Form1::Form_Unload(std::int16_t &) {
         Settings.ClearSelection();
         SuppressScrollEvents = before;
     }
-    Settings.EditorFontBold = c_.Picture1->FontBold();
-    Settings.EditorFontItalic = c_.Picture1->FontItalic();
-    Settings.EditorFontStrikethru = c_.Picture1->FontStrikethru();
-    Settings.EditorFontUnderline = c_.Picture1->FontUnderline();
-    Settings.EditorFontName = c_.Picture1->FontName();
-    Settings.EditorFontSize = static_cast<std::int16_t>(runtime::RoundHalfEven(c_.Picture1->FontSize()));
+    TakePadFont();
     Settings.WindowHeight = static_cast<float>(Height());
     Settings.WindowWidth = static_cast<float>(Width());
     Settings.WindowLeft = static_cast<float>(Left());

@@ -285,7 +285,9 @@ class Form1 : public platform::forms::Form, private ScrollBarObserver, private U
     void WireInput();
     void WireDialogs();
     void BuildMenus();
+    // The pad's font from the record, and the record's from the pad.
     void ApplyPadFont();
+    void TakePadFont();
     bool ForegroundIsOursDefault() const;
     void ClickCaption();
     void WakeUp();

@@ -160,12 +160,7 @@ void Form1::设置字体_Click() {
     if (outside_.AskFont)
         outside_.AskFont();
     // Whether or not a font was confirmed, the record follows the pad's font.
-    Settings.EditorFontBold = c_.Picture1->FontBold();
-    Settings.EditorFontItalic = c_.Picture1->FontItalic();
-    Settings.EditorFontStrikethru = c_.Picture1->FontStrikethru();
-    Settings.EditorFontUnderline = c_.Picture1->FontUnderline();
-    Settings.EditorFontName = c_.Picture1->FontName();
-    Settings.EditorFontSize = static_cast<std::int16_t>(runtime::RoundHalfEven(c_.Picture1->FontSize()));
+    TakePadFont();
     // The pad shows the chosen font at once rather than at the next key.
     显示();
 }
