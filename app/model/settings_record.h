@@ -16,19 +16,22 @@
 #include <string>
 #include <string_view>
 
+#include "app/model/pad_lines.h"
 #include "evaluator/evaluator.h"
 
 namespace app {
 
 // The pad always has exactly 1000 lines, numbered 1 to 1000.
 inline constexpr int kPadLines = 1000;
+static_assert(PadLines::kCount == kPadLines + 1);
 // CustomFunctions: element 0 the count as decimal text, elements 1..200 the functions.
 inline constexpr int kCustomFunctionSlots = 201;
 inline constexpr int kMaxCustomFunctions = 200;
 
 struct EditorState {
-    // Lines[1] .. Lines[1000] are the pad; Lines[0] is never used (always empty).
-    std::array<std::u16string, kPadLines + 1> Lines{};
+    // Lines[1] .. Lines[1000] are the pad; Lines[0] is never used (always empty). They mark the
+    // lines that may have changed, so that the undo ring reads only those.
+    PadLines Lines;
     float WindowLeft = 0;     // twips
     float WindowTop = 0;      // twips
     float WindowHeight = 0;   // twips

@@ -1,6 +1,7 @@
 #include "app/model/undo_ring.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -28,12 +29,59 @@ struct SnapshotLine {
     std::u16string_view Suffix() const { return {base.get() + baseLength - suffix, suffix}; }
 };
 
+namespace {
+
+// Lines are kept in chunks of 32, line i in chunk i / 32 at i % 32 (line 0, never used, is always
+// empty). A snapshot shares every chunk whose lines did not change with the snapshot before.
+constexpr int kChunkLines = 32;
+constexpr int kChunks = (kPadLines + kChunkLines) / kChunkLines;
+static_assert(kChunks * kChunkLines > kPadLines);
+static_assert(PadLines::kMarkWords * 64 >= kChunks * kChunkLines);
+using Chunk = std::array<SnapshotLine, kChunkLines>;
+// Chunks are compared as bytes: a line has no padding, and lines with the same bytes are made of
+// the same pieces.
+static_assert(sizeof(SnapshotLine) == 2 * sizeof(std::shared_ptr<const char16_t>) + 4 * sizeof(uint32_t));
+
+// The chunk of 32 empty lines that every snapshot shares where it has nothing.
+const std::shared_ptr<const Chunk> &EmptyChunk() {
+    static const std::shared_ptr<const Chunk> empty = std::make_shared<const Chunk>();
+    return empty;
+}
+
+// The marks of the lines of chunk c that are pad lines (one bit each, bit b for line 32·c + b).
+uint32_t ChunkMarks(const PadLines &lines, int c) {
+    uint32_t marks = static_cast<uint32_t>(lines.MarkWord(static_cast<std::size_t>(c / 2)) >> (32 * (c % 2)));
+    if (c == 0)
+        marks &= ~1u;                             // line 0
+    const int last = kPadLines - c * kChunkLines; // the chunk's last pad line, as a bit
+    if (last < kChunkLines - 1)
+        marks &= (2u << last) - 1;
+    return marks;
+}
+
+// Whether two snapshot lines are made of the same pieces (and so are the same text).
+bool SamePieces(const SnapshotLine &a, const SnapshotLine &b) {
+    return a.base == b.base && a.middle == b.middle && a.baseLength == b.baseLength && a.prefix == b.prefix &&
+           a.suffix == b.suffix && a.middleLength == b.middleLength;
+}
+
+// Where the ring's marks come from: every snapshot taken or restored clears the live marks under
+// a number no other clearing used, in any ring.
+std::atomic<uint64_t> lastMarksIdentity{0};
+
+} // namespace
+
 struct UndoRing::Snapshot {
-    // Lines 1..1000 at index 0..999.
-    std::array<SnapshotLine, kPadLines> lines{};
+    // Never null.
+    std::array<std::shared_ptr<const Chunk>, kChunks> chunks{};
     float WindowLeft = 0, WindowTop = 0, WindowHeight = 0, WindowWidth = 0;
     int32_t FirstColumn = 0, FirstLine = 0, CursorColumn = 0, CursorLine = 0;
     int32_t SelStartColumn = 0, SelStartLine = 0, SelEndColumn = 0, SelEndLine = 0;
+
+    const SnapshotLine &Line(int i) const {
+        const auto at = static_cast<std::size_t>(i);
+        return (*chunks[at / kChunkLines])[at % kChunkLines];
+    }
 };
 
 namespace {
@@ -100,14 +148,13 @@ uint64_t LineKey(const SnapshotLine &line) {
 // down (Enter, a paste, joining or deleting lines) instead of copying them all.
 class LineIndex {
   public:
-    using Lines = std::array<SnapshotLine, kPadLines>;
-
-    explicit LineIndex(const Lines &lines) : lines_(lines) {
+    explicit LineIndex(const UndoRing::Snapshot &snapshot) : snapshot_(snapshot) {
         at_.fill(-1);
-        for (int k = 0; k < kPadLines; ++k) {
-            if (!lines[static_cast<std::size_t>(k)].base)
+        for (int k = 1; k <= kPadLines; ++k) {
+            const SnapshotLine &line = snapshot.Line(k);
+            if (!line.base)
                 continue;
-            const uint64_t key = LineKey(lines[static_cast<std::size_t>(k)]);
+            const uint64_t key = LineKey(line);
             std::size_t slot = key & kMask;
             // Long chains (many lines alike at both ends) are cut short: a line left out is only
             // copied instead of shared.
@@ -120,12 +167,12 @@ class LineIndex {
         }
     }
 
-    // The index of a line with this text, -1 when there is none.
+    // The line number of a line with this text, -1 when there is none.
     int Find(const std::u16string &text) const {
         const uint64_t key = LineKey(text);
         std::size_t slot = key & kMask;
         for (int probe = 0; probe <= kMaxProbes && at_[slot] >= 0; ++probe) {
-            if (keys_[slot] == key && SameText(lines_[static_cast<std::size_t>(at_[slot])], text))
+            if (keys_[slot] == key && SameText(snapshot_.Line(at_[slot]), text))
                 return at_[slot];
             slot = (slot + 1) & kMask;
         }
@@ -136,7 +183,7 @@ class LineIndex {
     static constexpr std::size_t kSize = 2048;
     static constexpr std::size_t kMask = kSize - 1;
     static constexpr int kMaxProbes = 32;
-    const Lines &lines_;
+    const UndoRing::Snapshot &snapshot_;
     std::array<int16_t, kSize> at_;
     std::array<uint64_t, kSize> keys_;
 };
@@ -186,13 +233,28 @@ constexpr std::size_t kWorthSharing = 16;
 UndoRing::UndoRing() = default;
 UndoRing::~UndoRing() = default;
 
-std::shared_ptr<const UndoRing::Snapshot> UndoRing::Take(const EditorState &live) const {
+bool UndoRing::MarksTrusted(const EditorState &live) const {
+    return reference_ && marksIdentity_ != 0 && live.Lines.MarkIdentity() == marksIdentity_;
+}
+
+void UndoRing::ClearMarks(EditorState &live) {
+    marksIdentity_ = lastMarksIdentity.fetch_add(1, std::memory_order_relaxed) + 1;
+    live.Lines.ClearMarks(marksIdentity_);
+}
+
+std::shared_ptr<const UndoRing::Snapshot> UndoRing::Take(EditorState &live) {
     auto snapshot = std::make_shared<Snapshot>();
-    // Lines found in the reference snapshot are shared. Of the others, what they do not share
-    // with the base of the reference's line in their place is copied, all into one block.
+    // Lines that are not marked as changed since the reference snapshot are shared without
+    // reading them, a chunk of them whole. The others are compared: lines found in the reference
+    // snapshot are shared; of the rest, what they do not share with the base of the reference's
+    // line in their place is copied, all into one block. When the marks are not relative to the
+    // reference snapshot, every line is compared.
+    const bool trusted = MarksTrusted(live);
+    std::array<Chunk *, kChunks> built{}; // in chunkBlock
     struct Fresh {
-        int16_t line;
-        uint32_t from, length; // the characters of the live line to copy
+        SnapshotLine *slot;
+        const char16_t *from; // the characters of the live line to copy
+        uint32_t length;
     };
     std::array<Fresh, kPadLines> fresh;
     std::size_t freshCount = 0, freshLength = 0;
@@ -206,124 +268,168 @@ std::shared_ptr<const UndoRing::Snapshot> UndoRing::Take(const EditorState &live
     int offset = 0;
     int misses = 0;
     int indexFailures = 0;
-    for (int k = 0; k < kPadLines; ++k) {
-        const std::u16string &text = live.Lines[static_cast<std::size_t>(k + 1)];
-        if (text.empty())
+    // The chunks that may hold changed lines are built in one block.
+    std::array<uint32_t, kChunks> chunkMarks;
+    std::size_t toBuild = 0;
+    for (int c = 0; c < kChunks; ++c) {
+        chunkMarks[static_cast<std::size_t>(c)] = trusted ? ChunkMarks(live.Lines, c) : ~0u;
+        toBuild += chunkMarks[static_cast<std::size_t>(c)] != 0;
+    }
+    const std::shared_ptr<Chunk[]> chunkBlock = toBuild > 0 ? std::make_shared<Chunk[]>(toBuild) : nullptr;
+    std::size_t blockUsed = 0;
+    // Whether each chunk built differs from the reference's (else the reference's is shared).
+    std::array<bool, kChunks> differs{};
+    for (int c = 0; c < kChunks; ++c) {
+        const uint32_t marks = chunkMarks[static_cast<std::size_t>(c)];
+        // Without a reference snapshot, lines are compared with empty ones.
+        const Chunk &refChunk = reference_ ? *reference_->chunks[static_cast<std::size_t>(c)] : *EmptyChunk();
+        if (marks == 0) {
+            // Unchanged since the reference snapshot: found where they were.
+            offset = misses = indexFailures = 0;
             continue;
-        SnapshotLine &slot = snapshot->lines[static_cast<std::size_t>(k)];
-        if (reference_) {
-            const auto &ref = reference_->lines;
-            auto sameAt = [&](int j) {
-                return j >= 0 && j < kPadLines && ref[static_cast<std::size_t>(j)].base &&
-                       SameText(ref[static_cast<std::size_t>(j)], text);
-            };
-            // A line found unchanged is shared. A line in pieces found unchanged is copied whole
-            // instead (a few of them a snapshot, so that no snapshot copies them all): it stays as
-            // it is now, and a whole line is compared in one piece.
-            auto share = [&](int found) __attribute__((always_inline)) {
-                const SnapshotLine &line = ref[static_cast<std::size_t>(found)];
-                if (line.prefix == line.baseLength && !line.middle) {
-                    slot.base = line.base;
-                    slot.baseLength = slot.prefix = line.baseLength;
-                } else if (wholeAgain > 0) {
-                    --wholeAgain;
-                    fresh[freshCount++] = {static_cast<int16_t>(k), 0, static_cast<uint32_t>(text.size())};
-                    freshLength += text.size();
-                } else {
-                    slot = line;
-                }
-                offset = found - k;
-                misses = 0;
-                indexFailures = 0;
-            };
-            if (sameAt(k + offset)) {
-                share(k + offset);
-                continue;
-            }
-            if (offset != 0 && sameAt(k)) {
-                share(k);
-                continue;
-            }
-            // Changed in place: the ends it shares with the base of the line that stood here.
-            const SnapshotLine &before = ref[static_cast<std::size_t>(k)];
-            std::size_t prefix = 0, suffix = 0;
-            if (before.base) {
-                const std::u16string_view base = before.Base();
-                const std::size_t most = std::min(base.size(), text.size());
-                prefix = CommonPrefix(text.data(), base.data(), most);
-                suffix = CommonSuffix(text.data() + text.size(), base.data() + base.size(), most - prefix);
-            }
-            const std::size_t shared = prefix + suffix;
-            auto changeInPlace = [&] {
-                slot.base = before.base;
-                slot.baseLength = before.baseLength;
-                slot.prefix = static_cast<uint32_t>(prefix);
-                slot.suffix = static_cast<uint32_t>(suffix);
-                const std::size_t middle = text.size() - shared;
-                if (middle > 0) {
-                    fresh[freshCount++] = {static_cast<int16_t>(k), static_cast<uint32_t>(prefix),
-                                           static_cast<uint32_t>(middle)};
-                    freshLength += middle;
-                }
-            };
-            // A few characters typed, deleted or replaced.
-            if (shared >= kWorthSharing &&
-                text.size() - shared <= std::max<std::size_t>(kWorthSharing, text.size() / 8)) {
-                changeInPlace();
-                continue;
-            }
-            // One line opened or closed above (Enter, Delete, a join).
-            const int j = k + offset;
-            if (sameAt(j - 1)) {
-                share(j - 1);
-                continue;
-            }
-            if (sameAt(j + 1)) {
-                share(j + 1);
-                continue;
-            }
-            // Changed more, but still mostly as it was.
-            if (shared >= kWorthSharing && 2 * shared >= text.size()) {
-                changeInPlace();
-                continue;
-            }
-            // Moved: after two misses in a row, looked for anywhere in the reference snapshot.
-            int found = -1;
-            if (++misses >= 2 && (indexFailures < 16 || indexFailures % 16 == 0)) {
-                if (!index)
-                    index.emplace(ref);
-                found = index->Find(text);
-                if (found < 0)
-                    ++indexFailures;
-            } else if (misses >= 2) {
-                ++indexFailures;
-            }
-            if (found >= 0) {
-                share(found);
-                continue;
-            }
         }
-        fresh[freshCount++] = {static_cast<int16_t>(k), 0, static_cast<uint32_t>(text.size())};
-        freshLength += text.size();
+        Chunk &chunk = *(built[static_cast<std::size_t>(c)] = &chunkBlock[blockUsed++]);
+        const std::size_t freshBefore = freshCount;
+        const int first = std::max(c * kChunkLines, 1),
+                  last = std::min(c * kChunkLines + kChunkLines - 1, kPadLines);
+        for (int k = first; k <= last; ++k) {
+            const auto b = static_cast<std::size_t>(k - c * kChunkLines);
+            SnapshotLine &slot = chunk[b];
+            const SnapshotLine &refLine = refChunk[b];
+            if (!((marks >> b) & 1)) {
+                slot = refLine;
+                offset = misses = indexFailures = 0;
+                continue;
+            }
+            const std::u16string &text = std::as_const(live.Lines)[static_cast<std::size_t>(k)];
+            if (text.empty())
+                continue;
+            if (reference_) {
+                const Snapshot &ref = *reference_;
+                auto sameAt = [&](int j) {
+                    if (j < 1 || j > kPadLines)
+                        return false;
+                    const SnapshotLine &line = ref.Line(j);
+                    return line.base && SameText(line, text);
+                };
+                // A line found unchanged is shared. A line in pieces found unchanged is copied whole
+                // instead (a few of them a snapshot, so that no snapshot copies them all): it stays as
+                // it is now, and a whole line is compared in one piece.
+                auto share = [&](int found) __attribute__((always_inline)) {
+                    const SnapshotLine &line = ref.Line(found);
+                    if (line.prefix == line.baseLength && !line.middle) {
+                        slot.base = line.base;
+                        slot.baseLength = slot.prefix = line.baseLength;
+                    } else if (wholeAgain > 0) {
+                        --wholeAgain;
+                        fresh[freshCount++] = {&slot, text.data(), static_cast<uint32_t>(text.size())};
+                        freshLength += text.size();
+                    } else {
+                        slot = line;
+                    }
+                    offset = found - k;
+                    misses = 0;
+                    indexFailures = 0;
+                };
+                if (sameAt(k + offset)) {
+                    share(k + offset);
+                    continue;
+                }
+                if (offset != 0 && sameAt(k)) {
+                    share(k);
+                    continue;
+                }
+                // Changed in place: the ends it shares with the base of the line that stood here.
+                const SnapshotLine &before = ref.Line(k);
+                std::size_t prefix = 0, suffix = 0;
+                if (before.base) {
+                    const std::u16string_view base = before.Base();
+                    const std::size_t most = std::min(base.size(), text.size());
+                    prefix = CommonPrefix(text.data(), base.data(), most);
+                    suffix =
+                        CommonSuffix(text.data() + text.size(), base.data() + base.size(), most - prefix);
+                }
+                const std::size_t shared = prefix + suffix;
+                auto changeInPlace = [&] {
+                    slot.base = before.base;
+                    slot.baseLength = before.baseLength;
+                    slot.prefix = static_cast<uint32_t>(prefix);
+                    slot.suffix = static_cast<uint32_t>(suffix);
+                    const std::size_t middle = text.size() - shared;
+                    if (middle > 0) {
+                        fresh[freshCount++] = {&slot, text.data() + prefix, static_cast<uint32_t>(middle)};
+                        freshLength += middle;
+                    }
+                };
+                // A few characters typed, deleted or replaced.
+                if (shared >= kWorthSharing &&
+                    text.size() - shared <= std::max<std::size_t>(kWorthSharing, text.size() / 8)) {
+                    changeInPlace();
+                    continue;
+                }
+                // One line opened or closed above (Enter, Delete, a join).
+                const int j = k + offset;
+                if (sameAt(j - 1)) {
+                    share(j - 1);
+                    continue;
+                }
+                if (sameAt(j + 1)) {
+                    share(j + 1);
+                    continue;
+                }
+                // Changed more, but still mostly as it was.
+                if (shared >= kWorthSharing && 2 * shared >= text.size()) {
+                    changeInPlace();
+                    continue;
+                }
+                // Moved: after two misses in a row, looked for anywhere in the reference snapshot.
+                int found = -1;
+                if (++misses >= 2 && (indexFailures < 16 || indexFailures % 16 == 0)) {
+                    if (!index)
+                        index.emplace(ref);
+                    found = index->Find(text);
+                    if (found < 0)
+                        ++indexFailures;
+                } else if (misses >= 2) {
+                    ++indexFailures;
+                }
+                if (found >= 0) {
+                    share(found);
+                    continue;
+                }
+            }
+            fresh[freshCount++] = {&slot, text.data(), static_cast<uint32_t>(text.size())};
+            freshLength += text.size();
+        }
+        // A chunk with characters of its own differs from the reference's; one without may still
+        // (lines moved or cut), or it may have come out as the reference's after all.
+        differs[static_cast<std::size_t>(c)] =
+            freshCount != freshBefore || std::memcmp(&chunk, &refChunk, sizeof(Chunk)) != 0;
     }
     if (freshCount > 0) {
         const std::shared_ptr<char16_t[]> block(new char16_t[freshLength]);
         std::size_t at = 0;
         for (std::size_t i = 0; i < freshCount; ++i) {
             const Fresh &f = fresh[i];
-            const std::u16string &text = live.Lines[static_cast<std::size_t>(f.line + 1)];
-            std::memcpy(block.get() + at, text.data() + f.from, f.length * sizeof(char16_t));
-            const std::shared_ptr<const char16_t> piece(block, block.get() + at);
-            SnapshotLine &slot = snapshot->lines[static_cast<std::size_t>(f.line)];
+            std::memcpy(block.get() + at, f.from, f.length * sizeof(char16_t));
+            std::shared_ptr<const char16_t> piece(block, block.get() + at);
+            SnapshotLine &slot = *f.slot;
             if (slot.base) {
-                slot.middle = piece; // between the shared ends
+                slot.middle = std::move(piece); // between the shared ends
                 slot.middleLength = f.length;
             } else {
-                slot.base = piece; // a whole line
+                slot.base = std::move(piece); // a whole line
                 slot.baseLength = slot.prefix = f.length;
             }
             at += f.length;
         }
+    }
+    // The chunks not built, and those that came out as the reference's, are the reference's.
+    for (std::size_t c = 0; c < static_cast<std::size_t>(kChunks); ++c) {
+        if (built[c] && differs[c])
+            snapshot->chunks[c] = std::shared_ptr<const Chunk>(chunkBlock, built[c]);
+        else
+            snapshot->chunks[c] = reference_ ? reference_->chunks[c] : EmptyChunk();
     }
     snapshot->WindowLeft = live.WindowLeft;
     snapshot->WindowTop = live.WindowTop;
@@ -342,12 +448,27 @@ std::shared_ptr<const UndoRing::Snapshot> UndoRing::Take(const EditorState &live
 
 void UndoRing::Restore(const std::shared_ptr<const Snapshot> &snapshot, EditorState &live) {
     const Snapshot &s = *snapshot;
-    for (std::size_t k = 0; k < static_cast<std::size_t>(kPadLines); ++k) {
-        const SnapshotLine &line = s.lines[k];
-        std::u16string &text = live.Lines[k + 1];
-        text.assign(line.Prefix());
-        text.append(line.Middle());
-        text.append(line.Suffix());
+    // A line is written only when it may differ: when the live marks are relative to the reference
+    // snapshot, an unmarked line whose pieces the two snapshots share already holds the text.
+    const bool trusted = MarksTrusted(live);
+    for (int c = 0; c < kChunks; ++c) {
+        const Chunk &chunk = *s.chunks[static_cast<std::size_t>(c)];
+        const uint32_t marks = trusted ? ChunkMarks(live.Lines, c) : ~0u;
+        if (trusted && marks == 0 && &chunk == reference_->chunks[static_cast<std::size_t>(c)].get())
+            continue;
+        const int first = std::max(c * kChunkLines, 1),
+                  last = std::min(c * kChunkLines + kChunkLines - 1, kPadLines);
+        for (int k = first; k <= last; ++k) {
+            const auto b = static_cast<std::size_t>(k - c * kChunkLines);
+            const SnapshotLine &line = chunk[b];
+            if (trusted && !((marks >> b) & 1) &&
+                SamePieces(line, (*reference_->chunks[static_cast<std::size_t>(c)])[b]))
+                continue;
+            std::u16string &text = live.Lines[static_cast<std::size_t>(k)];
+            text.assign(line.Prefix());
+            text.append(line.Middle());
+            text.append(line.Suffix());
+        }
     }
     live.WindowLeft = s.WindowLeft;
     live.WindowTop = s.WindowTop;
@@ -362,6 +483,7 @@ void UndoRing::Restore(const std::shared_ptr<const Snapshot> &snapshot, EditorSt
     live.SelEndColumn = s.SelEndColumn;
     live.SelEndLine = s.SelEndLine;
     reference_ = snapshot;
+    ClearMarks(live);
 }
 
 void UndoRing::SetUndo(bool enabled) {
@@ -376,7 +498,7 @@ void UndoRing::SetRedo(bool enabled) {
         toolbar_->SetRedoEnabled(enabled);
 }
 
-void UndoRing::为后退保存设置(const EditorState &live) {
+void UndoRing::为后退保存设置(EditorState &live) {
     ++position_;
     if (position_ > kTrimAbove) {
         // The 30 oldest snapshots go; the newest 100 move down to slots 1 to 100.
@@ -389,6 +511,7 @@ void UndoRing::为后退保存设置(const EditorState &live) {
     }
     top_ = position_;
     reference_ = Take(live);
+    ClearMarks(live);
     slots_[static_cast<std::size_t>(position_)] = reference_;
     currentSaved_ = false;
     SetUndo(true);
@@ -401,6 +524,7 @@ bool UndoRing::撤消(EditorState &live) {
         ++position_;
         top_ = position_;
         reference_ = Take(live);
+        ClearMarks(live);
         slots_[static_cast<std::size_t>(position_)] = reference_;
     }
     bool restored = false;

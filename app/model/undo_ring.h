@@ -6,6 +6,11 @@
 // moved up or down), and a line changed inside shares its unchanged beginning and end with the
 // line it came from: taking a snapshot copies only the characters that changed, so even a pad
 // whose every line changed takes little time and a full ring of a large pad stays small.
+//
+// A snapshot keeps its lines in chunks of 32 that later snapshots share whole, and the ring reads
+// only the lines that the live state marks as possibly changed (see PadLines) when the marks are
+// relative to the snapshot it last took or restored: a snapshot after one typed character copies
+// one chunk and compares one line, however full the pad is.
 #pragma once
 
 #include <array>
@@ -42,7 +47,9 @@ class UndoRing {
     void SetToolbar(UndoToolbar *toolbar) { toolbar_ = toolbar; }
 
     // 为后退保存设置: takes a snapshot of the live state; any redo history above it is dropped.
-    void 为后退保存设置(const EditorState &live);
+    // The live state is not const because its line marks are cleared: from then on they tell the
+    // ring which lines may differ from this snapshot.
+    void 为后退保存设置(EditorState &live);
     // 撤消: the first undo after a change stores the live state on top of the ring; then the live
     // state steps back one snapshot. True when the live state was replaced (the pad is redrawn).
     bool 撤消(EditorState &live);
@@ -58,8 +65,12 @@ class UndoRing {
     struct Snapshot;
 
   private:
-    std::shared_ptr<const Snapshot> Take(const EditorState &live) const;
+    std::shared_ptr<const Snapshot> Take(EditorState &live);
     void Restore(const std::shared_ptr<const Snapshot> &snapshot, EditorState &live);
+    // Whether the live lines' marks tell which lines may differ from reference_.
+    bool MarksTrusted(const EditorState &live) const;
+    // Clears the live lines' marks: from now on they are relative to reference_.
+    void ClearMarks(EditorState &live);
     void SetUndo(bool enabled);
     void SetRedo(bool enabled);
 
@@ -67,6 +78,8 @@ class UndoRing {
     // The snapshot the live state last equalled or was taken from: lines equal to its lines are
     // shared with it.
     std::shared_ptr<const Snapshot> reference_;
+    // The identity given to the live lines when their marks were last cleared (0: never).
+    uint64_t marksIdentity_ = 0;
     int32_t position_ = 0;
     int32_t top_ = 0;
     bool currentSaved_ = false;
