@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -111,8 +112,9 @@ void Form1::显示() {
     }
     auto widthOf = [&](std::int32_t i) {
         MeasuredLine &m = measured_[static_cast<std::size_t>(i)];
-        if (!m.valid || m.text != Settings.Lines[i]) {
-            m.text = Settings.Lines[i];
+        const std::u16string &text = std::as_const(Settings.Lines)[i]; // read only: marks no line
+        if (!m.valid || m.text != text) {
+            m.text = text;
             m.width = Editor.TextWidth(m.text);
             m.valid = true;
         }

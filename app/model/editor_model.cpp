@@ -41,7 +41,7 @@ EditorModel::EditorModel(EditorState &state, const EditorMetrics &metrics)
 const std::u16string &EditorModel::Line(int32_t line) const {
     if (line < 1 || line > kPadLines)
         return kEmpty;
-    return state_.Lines[static_cast<std::size_t>(line)];
+    return State().Lines[static_cast<std::size_t>(line)]; // through the const state: marks nothing
 }
 
 // --- geometry -------------------------------------------------------------------------------
@@ -76,7 +76,7 @@ int32_t EditorModel::CursorOffset() const {
 
 int32_t EditorModel::LastNonEmptyLine() const {
     for (int32_t k = kPadLines; k >= 1; --k)
-        if (!state_.Lines[static_cast<std::size_t>(k)].empty())
+        if (!State().Lines[static_cast<std::size_t>(k)].empty())
             return k;
     return 0;
 }

@@ -308,7 +308,10 @@ void PressEnter(int16_t &keyAscii, SettingsRecord &record, EditorModel &editor, 
                 const std::u16string answer = host.AskArguments(*functionTag, arguments);
                 keyAscii = 0;
                 if (answer != arguments) {
-                    line = line.substr(0, n) + answer + line.substr(n + arguments.size());
+                    // The line is reached again: the window may have let a snapshot be taken, and
+                    // a change through the reference taken before it would not be in the next one.
+                    std::u16string &edited = pad.Lines[L];
+                    edited = edited.substr(0, n) + answer + edited.substr(n + arguments.size());
                     // The cursor moves on by the inserted text, from wherever it stood.
                     pad.CursorColumn += static_cast<int32_t>(answer.size());
                     editor.处理光标显示位置();

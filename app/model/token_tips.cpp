@@ -1,6 +1,7 @@
 #include "app/model/token_tips.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "runtime/vb_runtime.h"
 
@@ -213,11 +214,13 @@ std::u16string TipsText(const EditorModel &editor, std::u16string_view functionN
 
 bool TipsBarClick(EditorState &pad, std::u16string_view tipsText, PadHost &host) {
     const std::u16string s = TrimSpaces(tipsText);
-    std::u16string &line = pad.Lines[std::clamp(pad.CursorLine, 1, kPadLines)];
-    if (line.find(s) != std::u16string::npos)
+    const std::size_t at = static_cast<std::size_t>(std::clamp(pad.CursorLine, 1, kPadLines));
+    if (std::as_const(pad.Lines)[at].find(s) != std::u16string::npos)
         return false;
     host.SaveUndoSnapshot();
-    line += s;
+    // The line is reached again after the snapshot: a change through a reference taken before it
+    // would not be in the next one.
+    pad.Lines[at] += s;
     host.Redraw();
     return true;
 }

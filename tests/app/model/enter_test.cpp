@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/model/enter.h"
@@ -333,6 +334,27 @@ TEST_F(EnterKey, FunctionNameOpensTheParameterWindowAndInsertsItsAnswer) {
     EXPECT_EQ(record.Lines[1], u"Sin(30)");
     EXPECT_EQ(record.CursorColumn, 8);
     EXPECT_EQ(host.calls, (std::vector<std::u16string>{u"undo", u"ask SIN,1 ", u"redraw"}));
+}
+
+// A snapshot taken while the parameter window is open (a key the window let through) does not
+// lose the answer: it is in the snapshot after it.
+TEST_F(EnterKey, TheAnswerIsInTheSnapshotAfterOneTakenWhileTheWindowWasOpen) {
+    UndoRing ring;
+    host.undo = &ring;
+    host.undoState = &record;
+    host.whileAsking = [&] { ring.为后退保存设置(record); };
+    SetLine(1, u"Sin");
+    PutCursor(1, 4);
+    host.answer = u"(30)";
+    host.answerSet = true;
+    Enter();
+    ASSERT_EQ(std::as_const(record.Lines)[1], u"Sin(30)"); // read without marking the line
+    ring.为后退保存设置(record);                           // the next key
+    record.Lines[1] += u"+1";
+    ASSERT_TRUE(ring.撤消(record));
+    EXPECT_EQ(record.Lines[1], u"Sin(30)");
+    ASSERT_TRUE(ring.撤消(record));
+    EXPECT_EQ(record.Lines[1], u"Sin");
 }
 
 TEST_F(EnterKey, CursorBeyondTheLineEndTakesTheLineAsTheTextBeforeIt) {

@@ -2,6 +2,7 @@
 // what the pad asks of the main window.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "app/model/editor_model.h"
 #include "app/model/settings_record.h"
 #include "app/model/typing.h"
+#include "app/model/undo_ring.h"
 #include "runtime/codepage.h"
 
 namespace app::testing {
@@ -33,8 +35,17 @@ class RecordingHost : public PadHost {
     // What the parameter window returns; empty: it returns the argument text unchanged (cancel).
     std::u16string answer;
     bool answerSet = false;
+    // When set, snapshots go to this ring, of this state.
+    UndoRing *undo = nullptr;
+    EditorState *undoState = nullptr;
+    // Run while the parameter window is open (what the window lets happen meanwhile).
+    std::function<void()> whileAsking;
 
-    void SaveUndoSnapshot() override { calls.push_back(u"undo"); }
+    void SaveUndoSnapshot() override {
+        calls.push_back(u"undo");
+        if (undo && undoState)
+            undo->为后退保存设置(*undoState);
+    }
     void Redraw() override { calls.push_back(u"redraw"); }
     void UpdateTips() override { calls.push_back(u"tips"); }
     void Beep() override { calls.push_back(u"beep"); }
@@ -50,6 +61,8 @@ class RecordingHost : public PadHost {
     void CopyToClipboard(const std::u16string &text) override { calls.push_back(u"clipboard " + text); }
     std::u16string AskArguments(const std::u16string &tag, const std::u16string &arguments) override {
         calls.push_back(u"ask " + tag + u" " + arguments);
+        if (whileAsking)
+            whileAsking();
         return answerSet ? answer : arguments;
     }
     void ClearPad() override { calls.push_back(u"clear"); }

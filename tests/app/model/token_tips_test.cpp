@@ -101,6 +101,26 @@ TEST_F(Tips, SelectionOverTwoLinesCountsTheLineBreak) {
     EXPECT_EQ(Tip(), u"6个字符，");
 }
 
+// The click's text is in the snapshot taken before the next change, and undo and redo bring the
+// line back with and without it.
+TEST_F(Tips, TheClicksTextIsInTheNextSnapshot) {
+    UndoRing ring;
+    host.undo = &ring;
+    host.undoState = &record;
+    SetLine(1, u"1+2=3");
+    PutCursor(1, 6);
+    ring.为后退保存设置(record);
+    ASSERT_TRUE(TipsBarClick(record, u"sin", host));
+    ring.为后退保存设置(record); // the next key
+    record.Lines[1] += u"x";
+    ASSERT_TRUE(ring.撤消(record));
+    EXPECT_EQ(record.Lines[1], u"1+2=3sin");
+    ASSERT_TRUE(ring.撤消(record));
+    EXPECT_EQ(record.Lines[1], u"1+2=3");
+    ASSERT_TRUE(ring.重做(record));
+    EXPECT_EQ(record.Lines[1], u"1+2=3sin");
+}
+
 TEST_F(Tips, ClickAppendsTheTrimmedTextOnce) {
     SetLine(1, u"1+2=3");
     PutCursor(1, 6);

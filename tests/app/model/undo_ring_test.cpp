@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "app/model/text_file.h"
 
 namespace app {
 namespace {
@@ -314,6 +319,180 @@ TEST_F(UndoRingTest, LinesChangedInsideRestoreExactlyWhatACopyingRingWould) {
         ASSERT_EQ(ring.UndoTop(), copying.top);
     }
 }
+
+// Every way of reaching the pad's lines, in scripts of edits, snapshots, undos and redos run
+// against the copying ring: the ring reads only the lines marked as changed since its last
+// snapshot, so a change it is not told of would come back wrong on undo or redo.
+struct LostChangeWorld {
+    EditorState first, second;
+    EditorState *live = &first;
+    UndoRing ring, otherRing;
+    CopyingRing copying;
+    EditorState mirror; // the copying ring's live state
+
+    // A snapshot of a state in both rings.
+    void Save(EditorState &state) {
+        ring.为后退保存设置(state);
+        copying.Save(state);
+    }
+};
+
+struct Step {
+    enum Kind { Edit, Save, Undo, Redo } kind;
+    std::function<void(LostChangeWorld &)> edit = {};
+};
+
+struct LostChangeCase {
+    const char *name;
+    std::vector<Step> script;
+};
+
+EditorState FilledPad(char16_t mark) {
+    EditorState pad;
+    for (std::size_t k = 1; k <= static_cast<std::size_t>(kPadLines); ++k)
+        pad.Lines[k] = mark + Number(static_cast<int>(k)) + u"+12345.678×sin(30)-壹佰贰拾叁" +
+                       Number(static_cast<int>(k % 7));
+    pad.FirstLine = pad.CursorLine = pad.CursorColumn = 1;
+    return pad;
+}
+
+Step Edit(std::function<void(LostChangeWorld &)> edit) {
+    return {Step::Edit, std::move(edit)};
+}
+const Step kSave{Step::Save};
+const Step kUndo{Step::Undo};
+const Step kRedo{Step::Redo};
+
+const LostChangeCase kLostChangeCases[] = {
+    {"operator[] writes in several chunks",
+     {kSave, Edit([](auto &w) { w.live->Lines[1] += u"1"; }), kSave, Edit([](auto &w) {
+          w.live->Lines[33][0] = u'#';
+          w.live->Lines[999].insert(3, u"xyz");
+          w.live->Lines[1000].clear();
+      }),
+      kSave, Edit([](auto &w) { w.live->Lines[500] = u"new"; }), kUndo, kUndo, kUndo, kRedo, kRedo, kRedo}},
+    {"a reference written before the snapshot",
+     {kSave, Edit([](auto &w) {
+          std::u16string &line = w.live->Lines[64];
+          line += u"typed";
+          w.Save(*w.live);
+          // The next change comes through the line's own operator, after the snapshot.
+          w.live->Lines[64] += u"more";
+      }),
+      kSave, kUndo, kUndo, kUndo, kRedo, kRedo, kRedo}},
+    {"lines moved with std::move",
+     {kSave, Edit([](auto &w) {
+          for (std::size_t k = 1000; k > 10; --k)
+              w.live->Lines[k] = std::move(w.live->Lines[k - 1]);
+          w.live->Lines[10] = u"opened";
+      }),
+      kSave, Edit([](auto &w) {
+          std::rotate(w.live->Lines.begin() + 5, w.live->Lines.begin() + 9, w.live->Lines.end());
+      }),
+      kSave, kUndo, kUndo, kUndo, kRedo, kRedo}},
+    {"every line cleared",
+     {kSave, Edit([](auto &w) {
+          for (std::size_t k = 1; k <= 1000; ++k)
+              w.live->Lines[k].clear();
+      }),
+      kSave, Edit([](auto &w) { w.live->Lines[2] = u"after the clear"; }), kUndo, kUndo, kRedo, kRedo}},
+    {"whole state and whole lines assigned",
+     {kSave, Edit([](auto &w) { *w.live = FilledPad(u'b'); }), kSave,
+      Edit([](auto &w) { w.live->Lines = FilledPad(u'c').Lines; }), kSave, Edit([](auto &w) {
+          EditorState other = FilledPad(u'd');
+          std::swap(w.live->Lines, other.Lines);
+      }),
+      kSave, Edit([](auto &w) { w.live->Lines[7] += u"!"; }), kUndo, kUndo, kUndo, kUndo, kRedo, kRedo, kRedo,
+      kRedo}},
+    {"a copy of the state changed and assigned back",
+     {kSave, Edit([](auto &w) {
+          EditorState copy = *w.live;
+          copy.Lines[3] = u"in the copy";
+          *w.live = copy;
+      }),
+      kSave, Edit([](auto &w) {
+          EditorState moved = std::move(*w.live);
+          moved.Lines[4] = u"moved";
+          *w.live = std::move(moved);
+      }),
+      kSave, kUndo, kUndo, kUndo, kRedo, kRedo, kRedo}},
+    {"lines reloaded from a file and from the settings bytes",
+     {kSave, Edit([](auto &w) {
+          LoadLinesIntoPad(*w.live, {u"", u"loaded 1", u"loaded 2"});
+      }),
+      kSave, Edit([](auto &w) {
+          SettingsRecord record;
+          static_cast<EditorState &>(record) = FilledPad(u'e');
+          record.EditorFontName = u"宋体";
+          record.EditorFontSize = 12;
+          *w.live = DecodeSettings(EncodeSettings(record));
+      }),
+      kSave, kUndo, kUndo, kUndo, kRedo, kRedo, kRedo}},
+    {"changes after an undo and after a redo",
+     {kSave, Edit([](auto &w) { w.live->Lines[40] = u"one"; }), kSave,
+      Edit([](auto &w) { w.live->Lines[40] = u"two"; }), kUndo,
+      Edit([](auto &w) { w.live->Lines[41] += u"after undo"; }), kSave,
+      Edit([](auto &w) { w.live->Lines[40] += u"again"; }), kUndo, kRedo,
+      Edit([](auto &w) { w.live->Lines[42] = u"after redo"; }), kSave, kUndo, kUndo, kUndo, kRedo, kRedo,
+      kRedo}},
+    {"a second state used with the same ring",
+     {kSave, Edit([](auto &w) { w.live->Lines[100] = u"first state"; }), kSave, Edit([](auto &w) {
+          w.second = FilledPad(u's');
+          w.Save(w.second); // the ring's marks now belong to the second state
+          w.live->Lines[101] = u"changed meanwhile";
+      }),
+      kSave, kUndo, kUndo, kRedo, kRedo}},
+    {"the same state used with a second ring",
+     {kSave, Edit([](auto &w) {
+          w.live->Lines[200] = u"before the other ring";
+          w.otherRing.为后退保存设置(*w.live); // clears the marks under the other ring's name
+          w.live->Lines[201] = u"after it";
+      }),
+      kSave, kUndo, kUndo, kRedo, kRedo}},
+};
+
+void PrintTo(const LostChangeCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class LostChanges : public ::testing::TestWithParam<LostChangeCase> {};
+
+TEST_P(LostChanges, RestoreExactlyWhatACopyingRingWould) {
+    LostChangeWorld w;
+    w.first = FilledPad(u'a');
+    w.mirror = *w.live;
+    int n = 0;
+    for (const Step &step : GetParam().script) {
+        switch (step.kind) {
+        case Step::Edit:
+            step.edit(w);
+            w.mirror = *w.live; // what the pad now is, copied whole
+            break;
+        case Step::Save:
+            w.Save(*w.live);
+            break;
+        case Step::Undo:
+            w.ring.撤消(*w.live);
+            w.copying.Undo(w.mirror);
+            break;
+        case Step::Redo:
+            w.ring.重做(*w.live);
+            w.copying.Redo(w.mirror);
+            break;
+        }
+        ASSERT_EQ(*w.live, w.mirror) << "step " << n;
+        ASSERT_EQ(w.ring.UndoPosition(), w.copying.position) << "step " << n;
+        ++n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryAccess, LostChanges, ::testing::ValuesIn(kLostChangeCases),
+                         [](const auto &param) {
+                             std::string name;
+                             for (const char *c = param.param.name; *c; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
 
 } // namespace
 } // namespace app
