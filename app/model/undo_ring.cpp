@@ -306,7 +306,7 @@ std::shared_ptr<const UndoRing::Snapshot> UndoRing::Take(EditorState &live) {
                 continue;
             if (reference_) {
                 const Snapshot &ref = *reference_;
-                auto sameAt = [&](int j) {
+                auto sameAt = [&](int j) __attribute__((always_inline)) {
                     if (j < 1 || j > kPadLines)
                         return false;
                     const SnapshotLine &line = ref.Line(j);

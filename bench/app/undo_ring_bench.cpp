@@ -2,6 +2,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "app/model/undo_ring.h"
 
@@ -38,6 +40,29 @@ void BM_UndoSnapshot_OneLineChanged(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_UndoSnapshot_OneLineChanged)->Unit(benchmark::kMicrosecond);
+
+// The same in the running program, where drawing and the rest of a keystroke's work leave the pad's
+// text out of the caches: 16 MB of other memory is read between snapshots, outside the timing.
+void BM_UndoSnapshot_OneLineChanged_ColdCaches(benchmark::State &state) {
+    app::EditorState pad = FullPad();
+    app::UndoRing ring;
+    ring.为后退保存设置(pad);
+    std::vector<uint64_t> other(2 * 1024 * 1024, 1);
+    uint64_t sum = 0;
+    int k = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (std::size_t i = 0; i < other.size(); i += 8)
+            sum += other[i]++;
+        benchmark::DoNotOptimize(sum);
+        std::u16string &line = pad.Lines[static_cast<std::size_t>(k)];
+        line[line.size() / 2] = line[line.size() / 2] == u'x' ? u'y' : u'x';
+        state.ResumeTiming();
+        ring.为后退保存设置(pad);
+        k = k % app::kPadLines + 1;
+    }
+}
+BENCHMARK(BM_UndoSnapshot_OneLineChanged_ColdCaches)->Unit(benchmark::kMicrosecond);
 
 // Every line holds new text: each differs from the snapshot before (an edit that touched them all).
 void BM_UndoSnapshot_EveryLineChanged(benchmark::State &state) {
