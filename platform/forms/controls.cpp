@@ -1005,11 +1005,28 @@ void ScrollBar::Show(const Look &now) {
 void ScrollBar::paintEvent(QPaintEvent *event) {
     // What the screen shows from now on. A paint of a part shows the present look there; the
     // rest shows it too when every change of look since the last whole paint was shown (Show).
-    if (event->rect().contains(rect()))
+    const bool whole = event->rect().contains(rect());
+    if (whole)
         shown_ = CurrentLook();
     else if (shown_ && !(*shown_ == CurrentLook()))
         shown_.reset();
-    QScrollBar::paintEvent(event);
+    if (whole || underMouse() || QApplication::mouseButtons() != Qt::NoButton) {
+        QScrollBar::paintEvent(event); // also a part under the pointer, or pressed
+        return;
+    }
+    // A part (around the thumb's ends): the parts of the bar outside it are not drawn at all.
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    option.subControls = QStyle::SC_None;
+    for (const QStyle::SubControl part :
+         {QStyle::SC_ScrollBarSubLine, QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubPage,
+          QStyle::SC_ScrollBarAddPage, QStyle::SC_ScrollBarFirst, QStyle::SC_ScrollBarLast,
+          QStyle::SC_ScrollBarSlider, QStyle::SC_ScrollBarGroove})
+        if (event->region().intersects(style()->subControlRect(QStyle::CC_ScrollBar, &option, part, this)))
+            option.subControls |= part;
+    option.activeSubControls = QStyle::SC_None;
+    QPainter painter(this);
+    style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
 }
 
 void ScrollBar::ValueMoved() {
