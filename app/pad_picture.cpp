@@ -168,12 +168,25 @@ PadPicture::LineKey PadPicture::LineKeyOf(const PadScene &s, std::int32_t i) {
     return k;
 }
 
+std::vector<std::int32_t> &PadPicture::PrefixWidths(const PadScene &scene, std::u16string_view text) const {
+    const std::string_view font(reinterpret_cast<const char *>(&scene.measureFont), sizeof scene.measureFont);
+    if (prefixFont_ != font || prefixWidths_.size() >= 512) {
+        prefixWidths_.clear();
+        prefixFont_.assign(font);
+    }
+    std::vector<std::int32_t> &widths = prefixWidths_[std::u16string(text)];
+    if (widths.empty())
+        widths.assign(text.size() + 1, -1);
+    return widths;
+}
+
 void PadPicture::StyleSegment(const PadScene &scene, std::u16string_view s, int x, int y) const {
     const EditorModel &editor = *scene.editor;
     const int margin = scene.geometry.LineHeight + 2;
     const Painter paint = PadPainter(scene);
-    // The width of the first k characters, each measured once.
-    std::vector<std::int32_t> prefix(s.size() + 1, -1);
+    // The width of the first k characters, each measured once for this text (the same text is
+    // drawn again when its line is repainted, and measured for its reach first).
+    std::vector<std::int32_t> &prefix = PrefixWidths(scene, s);
     auto widthBefore = [&](std::size_t k) {
         if (prefix[k] < 0)
             prefix[k] = k == 0 ? 0 : editor.TextWidth(s.substr(0, k));

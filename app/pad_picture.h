@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -97,6 +98,9 @@ class PadPicture {
     // Line i's band, selection and text, as 显示 draws them.
     void DrawLine(const PadScene &scene, std::int32_t line) const;
     void StyleSegment(const PadScene &scene, std::u16string_view segment, int x, int y) const;
+    // The widths of the first k characters of a text drawn lately, for k = 0 .. its length (-1:
+    // not measured yet), in the scene's measuring font.
+    std::vector<std::int32_t> &PrefixWidths(const PadScene &scene, std::u16string_view text) const;
     // The rows line i's drawing reaches, measured with the surface clipped to nothing.
     std::pair<int, int> Reach(const PadScene &scene, std::int32_t line) const;
     // The skin blended over the background for the rows [top, bottom) of the kept copy.
@@ -112,6 +116,8 @@ class PadPicture {
     double blendedTransparency_ = -1;
     std::int32_t blendedWindow_ = 0;
     bool fontSelected_ = false; // the editor font is in the surface for the whole paint
+    mutable std::unordered_map<std::u16string, std::vector<std::int32_t>> prefixWidths_;
+    mutable std::string prefixFont_; // the measuring font of prefixWidths_
 };
 
 } // namespace app

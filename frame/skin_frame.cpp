@@ -423,6 +423,7 @@ void 窗口::背景(std::u16string_view v) {
 void 窗口::显示(std::int32_t mode) {
     if (mode == 0 && (host_->WindowState() == 1 || !host_->Visible()))
         return;
+    ++frameDrawings_; // whatever the bar showed may be drawn over
     int W = static_cast<int>(host_->ScaleWidth()), H = static_cast<int>(host_->ScaleHeight());
     if (LiveResizing_)
         裁剪窗口();
@@ -518,6 +519,12 @@ void 窗口::显示提示栏() {
     if (!FrameSnapshot_.hDC)
         return;
     gdi::HDC dc = HostDC();
+    // The bar already shows this text on this frame (a key sets the tips when it goes down and
+    // again after it changed the pad, most often to the same text).
+    const BarShown now{提示栏_, dc, FrameSnapshot_.hDC, frameDrawings_};
+    if (barShown_ == now)
+        return;
+    barShown_ = now;
     gdi::SetBkMode(dc, gdi::TRANSPARENT);
     int y = FrameSnapshot_.Height - 20;
     gdi::BitBlt(dc, 0, y, FrameSnapshot_.Width, 20, FrameSnapshot_.hDC, 0, y, gdi::SRCCOPY);

@@ -37,6 +37,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,16 @@ class 窗口 : public platform::forms::UserControl {
 
     // persisted
     std::u16string 提示栏_ = u"提示栏内容";
+    // What the tips bar was last drawn with: its text, on which surface and frame picture, after
+    // how many drawings of the frame.
+    struct BarShown {
+        std::u16string text;
+        platform::gdi::HDC surface{}, frame{};
+        std::uint64_t frameDrawings = 0;
+        bool operator==(const BarShown &) const = default;
+    };
+    std::optional<BarShown> barShown_;
+    std::uint64_t frameDrawings_ = 0;
     ButtonSwitches switches_;
     bool 调节大小_ = true, 提示栏允许_ = true, 允许操作_ = true, 显示工具栏_ = true, 允许皮肤_ = true;
     std::int32_t 最小窗口W_ = 100, 最小窗口H_ = 50;

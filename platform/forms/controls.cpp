@@ -966,21 +966,67 @@ ScrollBar::Look ScrollBar::CurrentLook() const {
 
 void ScrollBar::sliderChange(SliderChange change) {
     if (change == SliderValueChange) {
-        const Look now = CurrentLook();
-        if (shown_ && *shown_ == now)
-            return;
-        shown_ = now;
+        Show(CurrentLook());
+        return;
     }
     QScrollBar::sliderChange(change);
 }
 
+void ScrollBar::Show(const Look &now) {
+    if (shown_ && *shown_ == now)
+        return;
+    // The thumb is a flat button with a bevel on a groove of one pattern: when only the thumb
+    // moved or changed its length, the pixels that change lie around its old and new ends. (A
+    // focused bar draws a dotted frame along the whole thumb: repainted whole.)
+    constexpr int kAroundAnEnd = 4;
+    const bool onlyTheThumb = shown_ && shown_->atMin == now.atMin && shown_->atMax == now.atMax &&
+                              !shown_->thumb.isEmpty() && !now.thumb.isEmpty() && !hasFocus();
+    if (onlyTheThumb) {
+        const QRect before = shown_->thumb, after = now.thumb;
+        QRegion changed;
+        if (orientation() == Qt::Horizontal) {
+            for (const auto &[a, b] :
+                 {std::pair{before.left(), after.left()}, {before.right(), after.right()}})
+                changed +=
+                    QRect(std::min(a, b) - kAroundAnEnd, 0, std::abs(a - b) + 2 * kAroundAnEnd + 1, height());
+        } else {
+            for (const auto &[a, b] :
+                 {std::pair{before.top(), after.top()}, {before.bottom(), after.bottom()}})
+                changed +=
+                    QRect(0, std::min(a, b) - kAroundAnEnd, width(), std::abs(a - b) + 2 * kAroundAnEnd + 1);
+        }
+        update(changed);
+    } else {
+        update();
+    }
+    shown_ = now;
+}
+
 void ScrollBar::paintEvent(QPaintEvent *event) {
-    // What the screen shows from now on; a paint of a part leaves the rest as it was.
-    if (event->rect().contains(rect()))
+    // What the screen shows from now on. A paint of a part shows the present look there; the
+    // rest shows it too when every change of look since the last whole paint was shown (Show).
+    const bool whole = event->rect().contains(rect());
+    if (whole)
         shown_ = CurrentLook();
-    else
+    else if (shown_ && !(*shown_ == CurrentLook()))
         shown_.reset();
-    QScrollBar::paintEvent(event);
+    if (whole || underMouse() || QApplication::mouseButtons() != Qt::NoButton) {
+        QScrollBar::paintEvent(event); // also a part under the pointer, or pressed
+        return;
+    }
+    // A part (around the thumb's ends): the parts of the bar outside it are not drawn at all.
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    option.subControls = QStyle::SC_None;
+    for (const QStyle::SubControl part :
+         {QStyle::SC_ScrollBarSubLine, QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubPage,
+          QStyle::SC_ScrollBarAddPage, QStyle::SC_ScrollBarFirst, QStyle::SC_ScrollBarLast,
+          QStyle::SC_ScrollBarSlider, QStyle::SC_ScrollBarGroove})
+        if (event->region().intersects(style()->subControlRect(QStyle::CC_ScrollBar, &option, part, this)))
+            option.subControls |= part;
+    option.activeSubControls = QStyle::SC_None;
+    QPainter painter(this);
+    style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
 }
 
 void ScrollBar::ValueMoved() {
@@ -999,8 +1045,7 @@ void ScrollBar::ApplyRange() {
     setAttribute(Qt::WA_UpdatesDisabled, true);
     setRange(std::min(min_, max_), std::max(min_, max_));
     setAttribute(Qt::WA_UpdatesDisabled, updatesOff);
-    if (!shown_ || !(*shown_ == CurrentLook()))
-        update();
+    Show(CurrentLook());
 }
 
 void ScrollBar::SetMin(std::int32_t v) {

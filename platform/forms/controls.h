@@ -527,6 +527,8 @@ class ScrollBar : public QScrollBar, public Control {
         bool operator==(const Look &) const = default;
     };
     Look CurrentLook() const;
+    // Repaints what differs between the look the screen shows and `now`.
+    void Show(const Look &now);
     std::optional<Look> shown_;
     std::int32_t min_ = 0, max_ = 32767;
     std::int32_t dragStart_ = 0;

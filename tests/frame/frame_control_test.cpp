@@ -247,7 +247,16 @@ TEST_F(FramePaint, TitleTipsTextAndSeparators) {
     frame_->提示栏(u"");
     EXPECT_EQ(CountColour(dc, 8, 300 - 18, 90, 300 - 4, black), 0);
     frame_->提示栏(u"新的提示");
-    EXPECT_GT(CountColour(dc, 8, 300 - 18, 90, 300 - 4, black), 20);
+    const int shown = CountColour(dc, 8, 300 - 18, 90, 300 - 4, black);
+    EXPECT_GT(shown, 20);
+    frame_->提示栏(u"新的提示");
+    EXPECT_EQ(CountColour(dc, 8, 300 - 18, 90, 300 - 4, black), shown) << "the same text again";
+    // The bottom strip drawn anew by the frame (as while resizing) wipes the text; the same text
+    // set again shows it again.
+    frame_->显示(3);
+    ASSERT_EQ(CountColour(dc, 8, 300 - 18, 90, 300 - 4, black), 0);
+    frame_->提示栏(u"新的提示");
+    EXPECT_EQ(CountColour(dc, 8, 300 - 18, 90, 300 - 4, black), shown);
     // the separators differ from the plain background
     EXPECT_NE(Pixel(200, 22), kGreyRef);
     EXPECT_NE(Pixel(200, 300 - 22), kGreyRef);

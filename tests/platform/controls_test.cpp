@@ -355,25 +355,30 @@ TEST_F(ControlsTest, DraggingTheThumbScrollsAndTheEndOfTheDragChanges) {
     EXPECT_EQ(events, (std::vector<std::string>{"scroll 10", "scroll 20", "change 20", "change 21"}));
 }
 
-// The bar on the screen shows its range and value after every change, and a change that leaves
-// its thumb where it was does not repaint it.
-TEST_F(ControlsTest, AScrollBarOnTheScreenFollowsEveryChangeAndRepaintsOnlyWhenItsThumbMoves) {
+// The bar on the screen shows its range and value after every change; a change that leaves its
+// thumb where it was does not repaint it, and one that only moves the thumb or changes its length
+// repaints the strips around the thumb's ends.
+TEST_F(ControlsTest, AScrollBarOnTheScreenFollowsEveryChangeAndRepaintsOnlyWhatItsThumbChanged) {
     f::HScrollBar *bar = new f::HScrollBar(&form);
     bar->setGeometry(10, 10, 300, 18);
     bar->SetLargeChange(10);
+    f::CommandButton focused(&form); // the focus is elsewhere, as on the pad
+    focused.setGeometry(10, 40, 60, 20);
     form.show();
     ASSERT_TRUE(
         test_support::WaitFor([&] { return form.windowHandle() && form.windowHandle()->isExposed(); }));
-    int paints = 0;
+    focused.setFocus();
     struct Counter : QObject {
-        int &paints;
-        explicit Counter(int &p) : paints(p) {}
+        int paints = 0;
+        QRegion painted;
         bool eventFilter(QObject *, QEvent *event) override {
-            if (event->type() == QEvent::Paint)
+            if (event->type() == QEvent::Paint) {
                 ++paints;
+                painted += static_cast<QPaintEvent *>(event)->region();
+            }
             return false;
         }
-    } counter(paints);
+    } counter;
     bar->installEventFilter(&counter);
     auto shown = [&] {
         QCoreApplication::processEvents();
@@ -381,21 +386,27 @@ TEST_F(ControlsTest, AScrollBarOnTheScreenFollowsEveryChangeAndRepaintsOnlyWhenI
         return screen.copy(bar->geometry()).convertToFormat(QImage::Format_RGB32);
     };
     auto drawn = [&] { return bar->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    enum Repaint { None, Part, Whole };
     struct Step {
         int max, value;
-        bool repaints; // the thumb moves or changes its length
+        Repaint repaint;
     };
     for (const Step step :
-         {Step{100, 0, true}, Step{3000, 0, true}, Step{3001, 0, false}, Step{3000, 1500, true},
-          Step{3000, 3000, true}, Step{2999, 2999, false}, Step{20, 5, true}, Step{20, 6, true}}) {
+         {Step{100, 0, Whole}, Step{3000, 0, Part}, Step{3001, 0, None}, Step{3000, 1500, Whole},
+          Step{3000, 1501, None}, Step{3000, 1600, Part}, Step{2000, 1600, Part}, Step{1990, 1500, Part},
+          Step{1991, 1500, None}, Step{1991, 1991, Whole}, Step{2000, 2000, Whole}, Step{2000, 1999, Whole},
+          Step{20, 5, Whole}, Step{20, 6, Part}, Step{21, 6, Part}, Step{20, 0, Whole}}) {
         SCOPED_TRACE("max " + std::to_string(step.max) + ", value " + std::to_string(step.value));
-        const int before = paints;
+        counter.paints = 0;
+        counter.painted = QRegion();
         bar->SetMax(step.max);
         bar->SetValue(step.value);
-        const QImage screen = shown();
-        const int painted = paints - before;
-        EXPECT_EQ(screen, drawn()) << "the screen shows the bar as it now is";
-        EXPECT_EQ(painted > 0, step.repaints) << painted << " paints";
+        QCoreApplication::processEvents();
+        const Repaint repaint = counter.paints == 0                                  ? None
+                                : (QRegion(bar->rect()) - counter.painted).isEmpty() ? Whole
+                                                                                     : Part;
+        EXPECT_EQ(repaint, step.repaint) << counter.paints << " paints";
+        EXPECT_EQ(shown(), drawn()) << "the screen shows the bar as it now is";
     }
 }
 
