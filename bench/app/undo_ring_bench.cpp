@@ -42,7 +42,8 @@ void BM_UndoSnapshot_OneLineChanged(benchmark::State &state) {
 BENCHMARK(BM_UndoSnapshot_OneLineChanged)->Unit(benchmark::kMicrosecond);
 
 // The same in the running program, where drawing and the rest of a keystroke's work leave the pad's
-// text out of the caches: 16 MB of other memory is read between snapshots, outside the timing.
+// text out of the caches: 16 MB of other memory (more than the core's own caches hold) is read
+// and written between snapshots, outside the timing.
 void BM_UndoSnapshot_OneLineChanged_ColdCaches(benchmark::State &state) {
     app::EditorState pad = FullPad();
     app::UndoRing ring;
@@ -62,7 +63,8 @@ void BM_UndoSnapshot_OneLineChanged_ColdCaches(benchmark::State &state) {
         k = k % app::kPadLines + 1;
     }
 }
-BENCHMARK(BM_UndoSnapshot_OneLineChanged_ColdCaches)->Unit(benchmark::kMicrosecond);
+// A fixed count of snapshots: the reading between them takes far longer than the snapshots.
+BENCHMARK(BM_UndoSnapshot_OneLineChanged_ColdCaches)->Unit(benchmark::kMicrosecond)->Iterations(400);
 
 // Every line holds new text: each differs from the snapshot before (an edit that touched them all).
 void BM_UndoSnapshot_EveryLineChanged(benchmark::State &state) {
