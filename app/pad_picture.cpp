@@ -168,12 +168,9 @@ PadPicture::LineKey PadPicture::LineKeyOf(const PadScene &s, std::int32_t i) {
     return k;
 }
 
-std::vector<std::int32_t> &PadPicture::PrefixWidths(const PadScene &scene, std::u16string_view text) const {
-    const std::string_view font(reinterpret_cast<const char *>(&scene.measureFont), sizeof scene.measureFont);
-    if (prefixFont_ != font || prefixWidths_.size() >= 512) {
+std::vector<std::int32_t> &PadPicture::PrefixWidths(std::u16string_view text) const {
+    if (prefixWidths_.size() >= 512)
         prefixWidths_.clear();
-        prefixFont_.assign(font);
-    }
     std::vector<std::int32_t> &widths = prefixWidths_[std::u16string(text)];
     if (widths.empty())
         widths.assign(text.size() + 1, -1);
@@ -186,7 +183,7 @@ void PadPicture::StyleSegment(const PadScene &scene, std::u16string_view s, int 
     const Painter paint = PadPainter(scene);
     // The width of the first k characters, each measured once for this text (the same text is
     // drawn again when its line is repainted, and measured for its reach first).
-    std::vector<std::int32_t> &prefix = PrefixWidths(scene, s);
+    std::vector<std::int32_t> &prefix = PrefixWidths(s);
     auto widthBefore = [&](std::size_t k) {
         if (prefix[k] < 0)
             prefix[k] = k == 0 ? 0 : editor.TextWidth(s.substr(0, k));
@@ -337,6 +334,8 @@ std::vector<std::pair<int, int>> PadPicture::Paint(const PadScene &scene) {
         gdi::SetBoundsRect(dc, nullptr, gdi::DCB_ENABLE | gdi::DCB_RESET);
 
     SceneKey key = KeyOf(scene);
+    if (key.measureFont != scene_.measureFont)
+        prefixWidths_.clear(); // measured in another font
     bool whole = !valid_ || !padTracked || (padState & gdi::DCB_SET) == gdi::DCB_SET || !(key == scene_);
     std::vector<std::pair<int, int>> dirty;
 

@@ -99,8 +99,8 @@ class PadPicture {
     void DrawLine(const PadScene &scene, std::int32_t line) const;
     void StyleSegment(const PadScene &scene, std::u16string_view segment, int x, int y) const;
     // The widths of the first k characters of a text drawn lately, for k = 0 .. its length (-1:
-    // not measured yet), in the scene's measuring font.
-    std::vector<std::int32_t> &PrefixWidths(const PadScene &scene, std::u16string_view text) const;
+    // not measured yet), in the measuring font of scene_ (Paint forgets them when it changes).
+    std::vector<std::int32_t> &PrefixWidths(std::u16string_view text) const;
     // The rows line i's drawing reaches, measured with the surface clipped to nothing.
     std::pair<int, int> Reach(const PadScene &scene, std::int32_t line) const;
     // The skin blended over the background for the rows [top, bottom) of the kept copy.
@@ -117,7 +117,6 @@ class PadPicture {
     std::int32_t blendedWindow_ = 0;
     bool fontSelected_ = false; // the editor font is in the surface for the whole paint
     mutable std::unordered_map<std::u16string, std::vector<std::int32_t>> prefixWidths_;
-    mutable std::string prefixFont_; // the measuring font of prefixWidths_
 };
 
 } // namespace app
