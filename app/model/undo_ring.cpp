@@ -59,6 +59,11 @@ uint32_t ChunkMarks(const PadLines &lines, int c) {
     return marks;
 }
 
+// The pad lines of chunk c, first to last.
+std::pair<int, int> ChunkLines(int c) {
+    return {std::max(c * kChunkLines, 1), std::min(c * kChunkLines + kChunkLines - 1, kPadLines)};
+}
+
 // Whether two snapshot lines are made of the same pieces (and so are the same text).
 bool SamePieces(const SnapshotLine &a, const SnapshotLine &b) {
     return a.base == b.base && a.middle == b.middle && a.baseLength == b.baseLength && a.prefix == b.prefix &&
@@ -261,8 +266,8 @@ std::shared_ptr<const UndoRing::Snapshot> UndoRing::Take(EditorState &live) {
     // Each line is first looked for where the line before it was found (same place, or moved by
     // the same offset) and one line up or down, then taken as changed in place when it shares most
     // of the line that stood there, else looked for anywhere in the reference snapshot once two
-    // lines in a row were missed. When the index keeps finding nothing (new text), it is asked only for every
-    // 16th line.
+    // lines in a row were missed. When the index keeps finding nothing (new text), it is asked
+    // only for every 16th line.
     std::optional<LineIndex> index;
     int wholeAgain = 32; // lines in pieces that this snapshot copies whole
     int offset = 0;
@@ -290,8 +295,7 @@ std::shared_ptr<const UndoRing::Snapshot> UndoRing::Take(EditorState &live) {
         }
         Chunk &chunk = *(built[static_cast<std::size_t>(c)] = &chunkBlock[blockUsed++]);
         const std::size_t freshBefore = freshCount;
-        const int first = std::max(c * kChunkLines, 1),
-                  last = std::min(c * kChunkLines + kChunkLines - 1, kPadLines);
+        const auto [first, last] = ChunkLines(c);
         for (int k = first; k <= last; ++k) {
             const auto b = static_cast<std::size_t>(k - c * kChunkLines);
             SnapshotLine &slot = chunk[b];
@@ -456,8 +460,7 @@ void UndoRing::Restore(const std::shared_ptr<const Snapshot> &snapshot, EditorSt
         const uint32_t marks = trusted ? ChunkMarks(live.Lines, c) : ~0u;
         if (trusted && marks == 0 && &chunk == reference_->chunks[static_cast<std::size_t>(c)].get())
             continue;
-        const int first = std::max(c * kChunkLines, 1),
-                  last = std::min(c * kChunkLines + kChunkLines - 1, kPadLines);
+        const auto [first, last] = ChunkLines(c);
         for (int k = first; k <= last; ++k) {
             const auto b = static_cast<std::size_t>(k - c * kChunkLines);
             const SnapshotLine &line = chunk[b];
