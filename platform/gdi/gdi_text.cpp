@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QTransform>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -275,6 +276,9 @@ int GetBkMode(HDC dc) {
 
 namespace {
 
+// The largest canvas kept for the next text, in pixels (4 MB).
+constexpr std::size_t kKeptCanvas = std::size_t{1} << 20;
+
 // The pixels the glyphs of a text cover in the target's font, rendered once: the text is
 // written unantialiased, so each pixel is either the text colour or untouched.
 ResolvedFont::Glyphs &Stamp(const TextTarget &t, const QString &s) {
@@ -286,8 +290,16 @@ ResolvedFont::Glyphs &Stamp(const TextTarget &t, const QString &s) {
         stamps.clear();
     const QFontMetrics &m = t.metrics();
     const int margin = m.height() + 2; // room for bearings and overhangs on every side
-    QImage canvas(t.width(s) + 2 * margin, m.height() + 2 * margin, QImage::Format_ARGB32_Premultiplied);
-    canvas.fill(Qt::transparent);
+    const int width = t.width(s) + 2 * margin, height = m.height() + 2 * margin;
+    // The canvas lies over a buffer kept for the next texts: a long line needs a canvas of
+    // megabytes, which would be new memory for every text.
+    thread_local std::vector<QRgb> buffer;
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (buffer.size() < pixels)
+        buffer.resize(pixels);
+    std::fill_n(buffer.data(), pixels, QRgb(0)); // transparent
+    QImage canvas(reinterpret_cast<uchar *>(buffer.data()), width, height, width * 4,
+                  QImage::Format_ARGB32_Premultiplied);
     {
         QPainter p(&canvas);
         p.setRenderHint(QPainter::Antialiasing, false);
@@ -297,20 +309,28 @@ ResolvedFont::Glyphs &Stamp(const TextTarget &t, const QString &s) {
         p.drawText(QPoint(margin, margin + m.ascent()), s);
     }
     ResolvedFont::Glyphs glyphs;
-    for (int y = 0; y < canvas.height(); ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(canvas.constScanLine(y));
-        for (int x = 0; x < canvas.width();) {
+    int left = width, right = 0, top = height, bottom = 0; // the ink's box, in the canvas
+    for (int y = 0; y < height; ++y) {
+        const QRgb *row = buffer.data() + static_cast<std::size_t>(y) * width;
+        for (int x = 0; x < width;) {
             if (qAlpha(row[x]) == 0) {
                 ++x;
                 continue;
             }
             const int from = x;
-            while (x < canvas.width() && qAlpha(row[x]) != 0)
+            while (x < width && qAlpha(row[x]) != 0)
                 ++x;
             glyphs.ink.push_back({y - margin, from - margin, x - margin});
-            glyphs.box |= QRect(from - margin, y - margin, x - from, 1);
+            left = std::min(left, from);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = y + 1;
         }
     }
+    if (!glyphs.ink.empty())
+        glyphs.box = QRect(left - margin, top - margin, right - left, bottom - top);
+    if (pixels > kKeptCanvas)
+        std::vector<QRgb>().swap(buffer);
     return stamps.emplace(s, std::move(glyphs)).first->second;
 }
 
