@@ -41,6 +41,47 @@ std::u16string_view Part(std::u16string_view s, std::int32_t start, std::int32_t
     return Head(From(s, start), length);
 }
 
+// The fewest of a text's first characters whose width, written from x, reaches past the right
+// edge, where all n of them do (widthBefore(k): the width of the first k). The search starts where
+// the text's mean character width puts the edge and widens its steps from there until the edge
+// lies between two counts: a line of even widths takes three or four measurements, not eight.
+template <class Width> std::size_t FewestPast(std::size_t n, int x, int right, const Width &widthBefore) {
+    auto past = [&](std::size_t k) { return x + widthBefore(k) > right; };
+    std::size_t lo = 1, hi = n; // past(hi) holds, and fails for every count below lo
+    const long long room = std::max(0, right - x), whole = std::max(1, widthBefore(n));
+    const std::size_t guess =
+        std::clamp<std::size_t>(static_cast<std::size_t>(room * static_cast<long long>(n) / whole), lo, hi);
+    if (past(guess)) {
+        hi = guess;
+        for (std::size_t step = 1; hi > lo; step *= 2) {
+            const std::size_t k = hi > lo + step ? hi - step : lo;
+            if (!past(k)) {
+                lo = k + 1;
+                break;
+            }
+            hi = k;
+        }
+    } else {
+        lo = guess + 1;
+        for (std::size_t step = 1; lo < hi; step *= 2) {
+            const std::size_t k = std::min(hi - 1, lo + step - 1);
+            if (past(k)) {
+                hi = k;
+                break;
+            }
+            lo = k + 1;
+        }
+    }
+    while (lo < hi) {
+        const std::size_t mid = (lo + hi) / 2;
+        if (past(mid))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
 // The pieces of text of one paint, all in the editor font that the surface holds for the paint.
 // What lies wholly beyond the surface's right edge is not drawn (the surface would clip it
 // anyway): a long piece is cut after the last character that starts within the edge plus a
@@ -56,15 +97,8 @@ struct Painter {
         if (s.size() <= 8 || x + model.TextWidth(s) <= right)
             return s;
         // The fewest characters whose width reaches past the edge: all of them start within it.
-        std::size_t lo = 1, hi = s.size();
-        while (lo < hi) {
-            const std::size_t mid = (lo + hi) / 2;
-            if (x + model.TextWidth(s.substr(0, mid)) > right)
-                hi = mid;
-            else
-                lo = mid + 1;
-        }
-        return s.substr(0, lo);
+        return s.substr(0, FewestPast(s.size(), x, right,
+                                      [&](std::size_t k) { return model.TextWidth(s.substr(0, k)); }));
     }
     // A piece already cut to what can show.
     void Draw(int x, int y, std::u16string_view s, std::int32_t colour, std::int32_t outline) const {
@@ -191,17 +225,8 @@ void PadPicture::StyleSegment(const PadScene &scene, std::u16string_view s, int 
     };
     // The characters that start within the right edge: the fewest whose width reaches past it.
     std::size_t shown = s.size();
-    if (shown > 8 && x + widthBefore(shown) > paint.right) {
-        std::size_t lo = 1, hi = shown;
-        while (lo < hi) {
-            const std::size_t mid = (lo + hi) / 2;
-            if (x + widthBefore(mid) > paint.right)
-                hi = mid;
-            else
-                lo = mid + 1;
-        }
-        shown = lo;
-    }
+    if (shown > 8 && x + widthBefore(shown) > paint.right)
+        shown = FewestPast(shown, x, paint.right, widthBefore);
     const std::u16string_view visible = s.substr(0, shown);
     // The colouring works on the narrowed, upper-cased text, which keeps every position.
     std::u16string upper = text::UpperCase(text::NarrowFullWidth(std::u16string(s)));
@@ -222,11 +247,15 @@ void PadPicture::StyleSegment(const PadScene &scene, std::u16string_view s, int 
                 continue;
             for (std::size_t at = text::InStr(1, upper, token); at != 0;
                  at = text::InStr(at + 1, upper, token)) {
+                // From the first character past the edge on, every occurrence starts past it.
+                if (at - 1 >= shown)
+                    break;
                 const int left = x + widthBefore(at - 1);
                 if (left >= paint.right)
                     break;
+                // No width is negative: only a text that starts left of the edge can end there.
                 const std::size_t end = std::min(s.size(), at - 1 + token.size());
-                if (x + widthBefore(end) + margin < 0)
+                if (x + margin < 0 && x + widthBefore(end) + margin < 0)
                     continue;
                 paint.Draw(left, y,
                            Part(s, static_cast<std::int32_t>(at), static_cast<std::int32_t>(token.size())),
