@@ -296,8 +296,9 @@ ResolvedFont::Glyphs &Stamp(const TextTarget &t, const QString &s) {
     thread_local std::vector<QRgb> buffer;
     const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     if (buffer.size() < pixels)
-        buffer.resize(pixels);
-    std::fill_n(buffer.data(), pixels, QRgb(0)); // transparent
+        buffer = std::vector<QRgb>(pixels); // transparent
+    else
+        std::fill_n(buffer.data(), pixels, QRgb(0));
     QImage canvas(reinterpret_cast<uchar *>(buffer.data()), width, height, width * 4,
                   QImage::Format_ARGB32_Premultiplied);
     {
@@ -313,6 +314,13 @@ ResolvedFont::Glyphs &Stamp(const TextTarget &t, const QString &s) {
     for (int y = 0; y < height; ++y) {
         const QRgb *row = buffer.data() + static_cast<std::size_t>(y) * width;
         for (int x = 0; x < width;) {
+            // Most of the canvas is empty: eight pixels at a time while none of them is ink.
+            while (x + 8 <= width && ((row[x] | row[x + 1] | row[x + 2] | row[x + 3] | row[x + 4] |
+                                       row[x + 5] | row[x + 6] | row[x + 7]) >>
+                                      24) == 0)
+                x += 8;
+            if (x == width)
+                break;
             if (qAlpha(row[x]) == 0) {
                 ++x;
                 continue;

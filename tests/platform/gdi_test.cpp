@@ -566,7 +566,7 @@ TEST(GdiPixels, DibRowsArePaddedBgr) {
 
 // Plain text is written straight into the pixels from a stamp of its glyphs; a clip region of
 // more than one rectangle sends the same text through the painter. Both must give the same pixels, in every
-// font, at the edges of the surface and over a background of their own.
+// font, at the edges of the surface, over a background of their own, and after a longer text.
 TEST(TextPixels, PlainTextMatchesThePaintersText) {
     struct Font {
         int height, weight;
@@ -577,7 +577,10 @@ TEST(TextPixels, PlainTextMatchesThePaintersText) {
                           {-19, 700, false, "\xCB\xCE\xCC\xE5"},
                           {-16, 400, true, "Arial"},
                           {-9, 700, true, ""}};
-    const std::u16string texts[] = {u"sin(30)+1.5E-07", u"计算器 = 24", u"fjÅ|_", u"W"};
+    std::u16string wide; // a canvas of more pixels than is kept for the next text
+    while (wide.size() < 2000)
+        wide += u"1234567890+";
+    const std::u16string texts[] = {u"sin(30)+1.5E-07", u"计算器 = 24", wide, u"fjÅ|_", u"W"};
     const POINT places[] = {{3, 4}, {-5, -6}, {70, 25}};
     for (const Font &f : fonts) {
         for (const std::u16string &text : texts) {
