@@ -545,10 +545,12 @@ void 窗口::加载背景图() {
     RemoveAllTips();
     AddTips();
     FillBackground(W, H);
-    // caption tint: the top 24 rows half and half with the active-caption colour
+    // caption tint: the top 24 rows half and half with the active-caption colour (the copy
+    // keeps only those rows)
     MemoryDC temp;
-    CreateMemoryDC(temp, gdi::HDC{}, W, H);
-    gdi::BitBlt(temp.hDC, 0, 0, W, H, BackgroundBuffer_.hDC, 0, 0, gdi::SRCCOPY);
+    const int tinted = std::min(H, 24);
+    CreateMemoryDC(temp, gdi::HDC{}, W, tinted);
+    gdi::BitBlt(temp.hDC, 0, 0, W, tinted, BackgroundBuffer_.hDC, 0, 0, gdi::SRCCOPY);
     DrawRect(BackgroundBuffer_.hDC, 0, 0, W, 24,
              static_cast<std::int32_t>(user::GetSysColor(user::COLOR_ACTIVECAPTION)), 5, 0);
     AlphaBlendCopy(BackgroundBuffer_.hDC, 0, 0, W, 24, temp.hDC, 0, 0, W, 24, 50);
