@@ -6,9 +6,12 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QThread>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,7 +64,8 @@ SingleInstance::SingleInstance(const QString &key) {
 SingleInstance::~SingleInstance() {
     if (server_)
         server_->close();
-    // The lock file goes with lock_ (only when this process holds it).
+    if (lockFd_ >= 0)
+        close(lockFd_); // lets the lock go; the file stays for the next start
 }
 
 bool SingleInstance::Listen() {
@@ -104,24 +108,31 @@ bool SingleInstance::SendWake(int timeoutMilliseconds) {
 SingleInstance::Outcome SingleInstance::Claim(int waitMilliseconds) {
     if (lockPath_.isEmpty())
         return Outcome::Unavailable;
-    lock_ = std::make_unique<QLockFile>(lockPath_);
-    // Only a lock whose process has ended counts as stale, however old it is.
-    lock_->setStaleLockTime(0);
+    // The lock is the file's lock, not the file: the system lets it go when the process that
+    // holds it ends, however it ends, so a file left by a run that crashed holds nothing.
+    const QByteArray path = QFile::encodeName(lockPath_);
+    const int fd = open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return Outcome::Unavailable;
     QDeadlineTimer deadline(waitMilliseconds);
     for (;;) {
-        if (lock_->tryLock(0))
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            lockFd_ = fd;
             return Listen() ? Outcome::First : Outcome::Unavailable;
-        if (lock_->error() != QLockFile::LockFailedError) {
-            lock_.reset();
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK) {
+            close(fd);
             return Outcome::Unavailable;
         }
         // Held by a live process: it listens, or is about to (it takes the lock first).
         if (SendWake(200)) {
-            lock_.reset();
+            close(fd);
             return Outcome::Signalled;
         }
         if (deadline.hasExpired()) {
-            lock_.reset();
+            close(fd);
             return Outcome::NoAnswer;
         }
         QThread::msleep(20);

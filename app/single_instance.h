@@ -1,17 +1,16 @@
 // One running calculator per user and program folder. The first start holds a lock file and
 // listens on a local socket, both in the user's runtime folder ($XDG_RUNTIME_DIR, or a private
 // folder of the user's own when that is not set); a later start finds the lock held, connects,
-// sends the wake-up and ends. A lock left behind by a run that crashed is taken over.
+// sends the wake-up and ends. The lock ends with the process that holds it, so a run that crashed
+// leaves nothing in the way.
 #pragma once
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
-#include <memory>
 
 class QLocalServer;
-class QLockFile;
 
 namespace app {
 
@@ -44,7 +43,7 @@ class SingleInstance : public QObject {
     bool SendWake(int timeoutMilliseconds);
 
     QString lockPath_, socketPath_;
-    std::unique_ptr<QLockFile> lock_;
+    int lockFd_ = -1; // the open lock file, while this process holds its lock
     QLocalServer *server_ = nullptr;
 };
 
