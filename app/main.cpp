@@ -19,6 +19,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <thread>
+
+#include <fontconfig/fontconfig.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -81,7 +84,12 @@ bool EnableXpStyle() {
 
 int Main(int argc, char **argv) {
     const auto start = std::chrono::steady_clock::now();
+    // The font configuration (which fonts there are and how names map to them, read from many
+    // small files once a process) is loaded while the toolkit connects to the display, instead
+    // of when the main window's first control asks for its font.
+    std::jthread fonts([] { FcInit(); });
     platform::forms::Application application(argc, argv);
+    fonts.join();
 
     // The program folder, ending in "/".
     std::u16string appFolder = platform::kernel::ProgramFolder();
