@@ -2,33 +2,20 @@
 
 #include "runtime/file_access.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QMediaDevices>
-#include <QThread>
 
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <mutex>
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform::sound {
-
-std::int64_t WavData::durationMs() const {
-    const std::int64_t frame = static_cast<std::int64_t>(channels) * (bitsPerSample / 8);
-    if (frame <= 0 || sampleRate <= 0)
-        return 0;
-    return static_cast<std::int64_t>(samples.size()) / frame * 1000 / sampleRate;
-}
 
 namespace {
 
@@ -148,144 +135,51 @@ std::string ResolvePathIgnoringCase(const std::string &utf8Path) {
 
 namespace {
 
-// Plays on a thread of its own, so that a synchronous play blocks its caller without running
-// the caller's event loop (no handler can run inside it).
-class AudioOutput final : public SoundSink {
+// The audio output lives in a module of its own (vexilo-audio.so, beside the program), loaded when
+// the first sound plays: the sound libraries it brings are many, and loading them with the program
+// would slow every start. Without the module nothing plays, as on a machine without an output.
+struct AudioModule {
+    QString path; // "" when none could be loaded
+    SoundSink *(*create)() = nullptr;
+    void (*shutDown)(SoundSink *) = nullptr;
+    void (*destroy)(SoundSink *) = nullptr;
+};
+
+const AudioModule &LoadAudioModule() {
+    static const AudioModule module = [] {
+        AudioModule m;
+        QStringList places{QCoreApplication::applicationDirPath() +
+                           QStringLiteral("/" VEXILO_AUDIO_MODULE_NAME)};
+#ifdef VEXILO_AUDIO_MODULE_BUILT
+        places << QStringLiteral(VEXILO_AUDIO_MODULE_BUILT); // a test program, outside the run folder
+#endif
+        for (const QString &place : places) {
+            void *handle = dlopen(QFile::encodeName(place).constData(), RTLD_NOW | RTLD_LOCAL);
+            if (!handle)
+                continue;
+            m.create = reinterpret_cast<SoundSink *(*)()>(dlsym(handle, "vexilo_audio_output_create"));
+            m.shutDown =
+                reinterpret_cast<void (*)(SoundSink *)>(dlsym(handle, "vexilo_audio_output_shut_down"));
+            m.destroy = reinterpret_cast<void (*)(SoundSink *)>(dlsym(handle, "vexilo_audio_output_destroy"));
+            if (m.create && m.shutDown && m.destroy) {
+                m.path = place;
+                break; // stays loaded: its sink lives until the application ends
+            }
+            m = AudioModule{};
+            dlclose(handle);
+        }
+        return m;
+    }();
+    return module;
+}
+
+// What plays when the module cannot be loaded: nothing.
+class NoOutput final : public SoundSink {
   public:
-    AudioOutput() = default;
-    ~AudioOutput() override { shutDown(); }
-
-    bool available() override {
-        if (!QCoreApplication::instance())
-            return false;
-        return !QMediaDevices::defaultAudioOutput().isNull();
-    }
-
-    void stop() override {
-        std::uint64_t generation;
-        {
-            std::lock_guard lock(mutex_);
-            generation = ++generation_;
-            done_ = true;
-        }
-        cv_.notify_all();
-        if (worker_)
-            QMetaObject::invokeMethod(
-                worker_, [this, generation] { stopOnThread(generation); }, Qt::QueuedConnection);
-    }
-
-    void start(const WavData &sound, const std::string &) override {
-        ensureThread();
-        std::uint64_t generation;
-        {
-            std::lock_guard lock(mutex_);
-            generation = ++generation_;
-            done_ = false;
-            deadline_ =
-                std::chrono::steady_clock::now() + std::chrono::milliseconds(sound.durationMs() + 3000);
-        }
-        QByteArray bytes(sound.samples.data(), static_cast<qsizetype>(sound.samples.size()));
-        QAudioFormat format;
-        format.setChannelCount(sound.channels);
-        format.setSampleRate(sound.sampleRate);
-        format.setSampleFormat(sound.bitsPerSample == 8    ? QAudioFormat::UInt8
-                               : sound.bitsPerSample == 16 ? QAudioFormat::Int16
-                                                           : QAudioFormat::Int32);
-        QMetaObject::invokeMethod(
-            worker_, [this, generation, bytes, format] { playOnThread(generation, bytes, format); },
-            Qt::QueuedConnection);
-    }
-
-    void waitUntilDone() override {
-        std::unique_lock lock(mutex_);
-        cv_.wait_until(lock, deadline_, [this] { return done_; });
-    }
-
-    void shutDown() {
-        if (!thread_)
-            return;
-        stop();
-        QMetaObject::invokeMethod(
-            worker_, [this] { clearOnThread(); }, Qt::BlockingQueuedConnection);
-        thread_->quit();
-        thread_->wait();
-        delete worker_;
-        worker_ = nullptr;
-        thread_.reset();
-    }
-
-  private:
-    void ensureThread() {
-        if (thread_)
-            return;
-        thread_ = std::make_unique<QThread>();
-        thread_->setObjectName(QStringLiteral("sound"));
-        worker_ = new QObject;
-        worker_->moveToThread(thread_.get());
-        thread_->start();
-    }
-
-    void finish(std::uint64_t generation) {
-        {
-            std::lock_guard lock(mutex_);
-            if (generation != generation_)
-                return;
-            done_ = true;
-        }
-        cv_.notify_all();
-    }
-
-    void clearOnThread() {
-        if (sink_) {
-            sink_->stop();
-            delete sink_;
-            sink_ = nullptr;
-        }
-        delete buffer_;
-        buffer_ = nullptr;
-    }
-
-    void stopOnThread(std::uint64_t generation) {
-        (void)generation;
-        clearOnThread();
-    }
-
-    void playOnThread(std::uint64_t generation, const QByteArray &bytes, const QAudioFormat &format) {
-        clearOnThread();
-        {
-            std::lock_guard lock(mutex_);
-            if (generation != generation_)
-                return; // cut off before it began
-        }
-        QAudioDevice device = QMediaDevices::defaultAudioOutput();
-        if (device.isNull() || !device.isFormatSupported(format)) {
-            finish(generation);
-            return;
-        }
-        buffer_ = new QBuffer;
-        buffer_->setData(bytes);
-        buffer_->open(QIODevice::ReadOnly);
-        sink_ = new QAudioSink(device, format);
-        QObject::connect(sink_, &QAudioSink::stateChanged, worker_, [this, generation](QAudio::State state) {
-            if (state == QAudio::IdleState || state == QAudio::StoppedState)
-                finish(generation);
-        });
-        sink_->start(buffer_);
-        if (sink_->error() != QAudio::NoError)
-            finish(generation);
-    }
-
-    std::unique_ptr<QThread> thread_;
-    QObject *worker_ = nullptr;
-    // Touched on the sound thread only.
-    QAudioSink *sink_ = nullptr;
-    QBuffer *buffer_ = nullptr;
-
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    std::uint64_t generation_ = 0;
-    bool done_ = true;
-    std::chrono::steady_clock::time_point deadline_{};
+    bool available() override { return false; }
+    void stop() override {}
+    void start(const WavData &, const std::string &) override {}
+    void waitUntilDone() override {}
 };
 
 std::mutex &SinkLock() {
@@ -296,19 +190,19 @@ std::shared_ptr<SoundSink> &Installed() {
     static std::shared_ptr<SoundSink> sink;
     return sink;
 }
-std::shared_ptr<AudioOutput> &BuiltIn() {
-    static std::shared_ptr<AudioOutput> sink;
+std::shared_ptr<SoundSink> &BuiltIn() {
+    static std::shared_ptr<SoundSink> sink;
     return sink;
 }
 
 void ShutDownBuiltIn() {
-    std::shared_ptr<AudioOutput> sink;
+    std::shared_ptr<SoundSink> sink;
     {
         std::lock_guard lock(SinkLock());
         sink = std::move(BuiltIn());
     }
-    if (sink)
-        sink->shutDown();
+    if (sink && LoadAudioModule().shutDown)
+        LoadAudioModule().shutDown(sink.get());
 }
 
 std::shared_ptr<SoundSink> Current() {
@@ -318,7 +212,13 @@ std::shared_ptr<SoundSink> Current() {
     if (!BuiltIn()) {
         if (!QCoreApplication::instance())
             return nullptr;
-        BuiltIn() = std::make_shared<AudioOutput>();
+        const AudioModule &module = LoadAudioModule();
+        if (module.create) {
+            // Made and destroyed by the module's own code.
+            BuiltIn() = std::shared_ptr<SoundSink>(module.create(), module.destroy);
+        } else {
+            BuiltIn() = std::make_shared<NoOutput>();
+        }
         qAddPostRoutine(ShutDownBuiltIn);
     }
     return BuiltIn();
@@ -331,6 +231,10 @@ std::shared_ptr<SoundSink> SetSink(std::shared_ptr<SoundSink> sink) {
     std::shared_ptr<SoundSink> previous = Installed();
     Installed() = std::move(sink);
     return previous;
+}
+
+std::string AudioModulePath() {
+    return QFile::encodeName(LoadAudioModule().path).toStdString();
 }
 
 bool PlaySoundFile(const std::string &utf8Path, unsigned flags) {

@@ -21,7 +21,12 @@ struct WavData {
     int bitsPerSample = 0;
     std::vector<char> samples; // the data chunk, as stored
     // Length of the sound in milliseconds.
-    std::int64_t durationMs() const;
+    std::int64_t durationMs() const {
+        const std::int64_t frame = static_cast<std::int64_t>(channels) * (bitsPerSample / 8);
+        if (frame <= 0 || sampleRate <= 0)
+            return 0;
+        return static_cast<std::int64_t>(samples.size()) / frame * 1000 / sampleRate;
+    }
 };
 
 // The largest sound file that is read: 16 MiB, a minute and a half of CD-quality sound, far more
@@ -54,6 +59,10 @@ class SoundSink {
 // The sink of the process: the audio output unless a test put another in place. Returns the
 // previous sink (null means the built-in one); pass null to go back to the built-in one.
 std::shared_ptr<SoundSink> SetSink(std::shared_ptr<SoundSink> sink);
+
+// The audio output's module that the built-in sink plays through, loaded on the first call
+// ("" when it could not be loaded: then nothing plays).
+std::string AudioModulePath();
 
 enum PlayFlag : unsigned { SND_SYNC = 0x0, SND_ASYNC = 0x1, SND_NODEFAULT = 0x2 };
 // Plays a WAV file (path in UTF-8). Returns true when the sound was started (async) or played

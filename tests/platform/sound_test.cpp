@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -147,6 +148,33 @@ TEST(SoundOutput, TheBuiltInOutputReturnsForMissingFilesAndWithoutADevice) {
         PlaySoundFile(dir.filePath(QStringLiteral("missing.wav")).toStdString(), SND_SYNC | SND_NODEFAULT));
     PlaySoundFile(dir.filePath(QStringLiteral("a.wav")).toStdString(), SND_SYNC | SND_NODEFAULT);
     PlaySoundFile(dir.filePath(QStringLiteral("a.wav")).toStdString(), SND_ASYNC | SND_NODEFAULT);
+}
+
+// The audio output is a module of its own: the built-in sink finds it, and a sink that it makes
+// plays a sound to its end (at once without a device), is shut down and destroyed.
+TEST(SoundOutput, TheAudioModuleIsFoundAndItsSinkPlaysAndEnds) {
+    const std::string path = AudioModulePath();
+    ASSERT_FALSE(path.empty());
+    void *module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr);
+    auto create = reinterpret_cast<SoundSink *(*)()>(dlsym(module, "vexilo_audio_output_create"));
+    auto shutDown = reinterpret_cast<void (*)(SoundSink *)>(dlsym(module, "vexilo_audio_output_shut_down"));
+    auto destroy = reinterpret_cast<void (*)(SoundSink *)>(dlsym(module, "vexilo_audio_output_destroy"));
+    ASSERT_TRUE(create && shutDown && destroy);
+    SoundSink *sink = create();
+    WavData wav;
+    wav.channels = 1;
+    wav.sampleRate = 8000;
+    wav.bitsPerSample = 16;
+    wav.samples.assign(1600, 0); // 100 ms
+    sink->stop();
+    sink->start(wav, "");
+    sink->waitUntilDone();
+    sink->start(wav, "");
+    shutDown(sink); // cuts the sound off and ends the thread
+    sink->waitUntilDone();
+    destroy(sink);
+    dlclose(module);
 }
 
 TEST(WavReading, ReadsPcmAndRejectsOtherFiles) {
