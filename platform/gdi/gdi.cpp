@@ -7,7 +7,10 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include <xcb/xcb.h>
+
 #include <cmath>
+#include <cstdlib>
 
 namespace platform::gdi {
 namespace detail {
@@ -124,6 +127,62 @@ QImage *WritableSurface(Dc &dc) {
     return b && !b->stock ? &b->image : nullptr;
 }
 
+namespace {
+
+// The screen's pixels in the part straight from the X server, in one request and one copy, where
+// the screen is the whole of one X screen of 32-bit pixels in this machine's byte order (a single
+// monitor at scale 1, the common case); a null image otherwise, for the toolkit's own grab.
+QImage GrabX11Screen(const QScreen &screen, const QRect &part) {
+    if (QSysInfo::ByteOrder != QSysInfo::LittleEndian || QGuiApplication::screens().size() != 1 ||
+        screen.devicePixelRatio() != 1.0 || screen.geometry().topLeft() != QPoint(0, 0))
+        return QImage();
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return QImage();
+    const xcb_setup_t *setup = xcb_get_setup(c);
+    const xcb_screen_t *root = xcb_setup_roots_iterator(setup).data;
+    if (xcb_setup_roots_length(setup) != 1 || !root || root->root_depth != 24 ||
+        setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST ||
+        root->width_in_pixels != screen.size().width() || root->height_in_pixels != screen.size().height())
+        return QImage();
+    bool wordPixels = false;
+    for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
+        if (f.data->depth == 24)
+            wordPixels = f.data->bits_per_pixel == 32 && f.data->scanline_pad == 32;
+    bool rgb = false;
+    for (auto d = xcb_screen_allowed_depths_iterator(root); d.rem; xcb_depth_next(&d))
+        for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
+            if (v.data->visual_id == root->root_visual)
+                rgb = v.data->red_mask == 0xFF0000u && v.data->green_mask == 0xFF00u &&
+                      v.data->blue_mask == 0xFFu;
+    if (!wordPixels || !rgb)
+        return QImage();
+    xcb_get_image_reply_t *reply = xcb_get_image_reply(
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root->root, static_cast<std::int16_t>(part.x()),
+                      static_cast<std::int16_t>(part.y()), static_cast<std::uint16_t>(part.width()),
+                      static_cast<std::uint16_t>(part.height()), ~0u),
+        nullptr);
+    if (!reply)
+        return QImage();
+    const std::size_t pixels =
+        static_cast<std::size_t>(part.width()) * static_cast<std::size_t>(part.height());
+    if (reply->depth != 24 || static_cast<std::size_t>(xcb_get_image_data_length(reply)) != pixels * 4) {
+        std::free(reply);
+        return QImage();
+    }
+    // The top byte of each pixel is undefined: the image's pixels are opaque.
+    auto *data = reinterpret_cast<QRgb *>(xcb_get_image_data(reply));
+    for (std::size_t i = 0; i < pixels; ++i)
+        data[i] |= 0xFF000000u;
+    return QImage(
+        reinterpret_cast<uchar *>(data), part.width(), part.height(), part.width() * 4, QImage::Format_RGB32,
+        [](void *r) { std::free(r); }, reply);
+}
+
+} // namespace
+
 QImage ReadableImage(const Dc &dc, const QRect &needed, QPoint &origin) {
     origin = QPoint(0, 0);
     if (dc.kind == Dc::Memory) {
@@ -140,6 +199,9 @@ QImage ReadableImage(const Dc &dc, const QRect &needed, QPoint &origin) {
         if (part.isEmpty())
             return QImage();
         origin = part.topLeft();
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            if (QImage image = GrabX11Screen(*screen, part); !image.isNull())
+                return image;
         return screen->grabWindow(0, part.x(), part.y(), part.width(), part.height())
             .toImage()
             .convertToFormat(QImage::Format_RGB32);

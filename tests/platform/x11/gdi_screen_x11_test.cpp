@@ -5,9 +5,13 @@
 #include "support/x11_tools.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QScreen>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 using namespace platform::gdi;
 
@@ -60,4 +64,47 @@ TEST(GdiScreenX11, CopyFromTheScreenReadsAShownWindow) {
     DeleteObject(bmp);
     DeleteDC(mem);
     DeleteDC(screen);
+}
+
+// The screen is read straight from the X server where it can be: the pixels are the toolkit's
+// grab of the same part, over a picture of many colours and at the screen's edges.
+TEST(GdiScreenX11, ACopyOfTheScreenHasThePixelsOfTheToolkitsGrab) {
+    QImage picture(160, 90, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 37 % 256, y * 91 % 256, (x * y) % 256));
+    class Picture : public QWidget {
+      public:
+        explicit Picture(const QImage &image) : image_(image) {}
+        void paintEvent(QPaintEvent *) override { QPainter(this).drawImage(0, 0, image_); }
+        QImage image_;
+    } w(picture);
+    w.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    w.setGeometry(0, 30, 160, 90);
+    w.show();
+    ASSERT_TRUE(test_support::WaitFor([&] {
+        return test_support::ScreenPixel(10, 30 + 20) == (picture.pixel(10, 20) & 0xffffffu) &&
+               test_support::ScreenPixel(150, 30 + 80) == (picture.pixel(150, 80) & 0xffffffu);
+    }));
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect parts[] = {{0, 20, 170, 110}, {-20, -10, 100, 80}, {screen->size().width() - 40, 0, 80, 30}};
+    HDC screenDc = CreateScreenDC();
+    for (const QRect &part : parts) {
+        SCOPED_TRACE(std::to_string(part.x()) + "," + std::to_string(part.y()));
+        const QRect shown = part & QRect(QPoint(0, 0), screen->size());
+        const QImage grab = screen->grabWindow(0, shown.x(), shown.y(), shown.width(), shown.height())
+                                .toImage()
+                                .convertToFormat(QImage::Format_RGB32);
+        HDC mem = CreateCompatibleDC(screenDc);
+        HBITMAP bmp = CreateCompatibleBitmap(screenDc, part.width(), part.height());
+        HBITMAP old = SelectObject(mem, bmp);
+        ASSERT_EQ(BitBlt(mem, 0, 0, part.width(), part.height(), screenDc, part.x(), part.y(), SRCCOPY),
+                  TRUE);
+        const QImage copy = DcImage(mem)->copy(shown.translated(-part.topLeft()));
+        EXPECT_TRUE(copy == grab);
+        SelectObject(mem, old);
+        DeleteObject(bmp);
+        DeleteDC(mem);
+    }
+    DeleteDC(screenDc);
 }
