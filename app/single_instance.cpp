@@ -4,15 +4,18 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QThread>
 
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace app {
@@ -62,46 +65,144 @@ SingleInstance::SingleInstance(const QString &key) {
 }
 
 SingleInstance::~SingleInstance() {
-    if (server_)
-        server_->close();
+    for (auto &[fd, peer] : peers_) {
+        delete peer.notifier;
+        close(fd);
+    }
+    if (listenFd_ >= 0) {
+        delete server_;
+        close(listenFd_);
+        unlink(QFile::encodeName(socketPath_).constData());
+    }
     if (lockFd_ >= 0)
         close(lockFd_); // lets the lock go; the file stays for the next start
 }
 
-bool SingleInstance::Listen() {
-    server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    // The lock is ours, so a socket file left here belongs to a run that ended.
-    QLocalServer::removeServer(socketPath_);
-    if (!server_->listen(socketPath_))
+namespace {
+
+// The socket's address, false when the path does not fit in one.
+bool SocketAddress(const QString &path, sockaddr_un &address) {
+    const QByteArray bytes = QFile::encodeName(path);
+    address = sockaddr_un{};
+    address.sun_family = AF_UNIX;
+    if (bytes.isEmpty() || static_cast<std::size_t>(bytes.size()) >= sizeof address.sun_path)
         return false;
-    connect(server_, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *peer = server_->nextPendingConnection()) {
-            connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-            connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
-                while (peer->canReadLine()) {
-                    if (peer->readLine(64) == kWakeMessage && onWake) {
-                        auto handler = onWake;
-                        handler();
-                    }
-                }
-                // A start sends one short line; anything longer is not ours to keep.
-                if (peer->bytesAvailable() > 64)
-                    peer->abort();
-            });
+    std::memcpy(address.sun_path, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return true;
+}
+
+// Waits until the socket is ready for the events, at most until the deadline.
+bool WaitFor(int fd, short events, const QDeadlineTimer &deadline) {
+    for (;;) {
+        pollfd p{fd, events, 0};
+        const int n = poll(&p, 1, static_cast<int>(deadline.remainingTime()));
+        if (n > 0)
+            return (p.revents & events) != 0;
+        if (n == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+} // namespace
+
+bool SingleInstance::Listen() {
+    sockaddr_un address;
+    if (!SocketAddress(socketPath_, address))
+        return false;
+    // The lock is ours, so a socket file left here belongs to a run that ended.
+    unlink(address.sun_path);
+    listenFd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (listenFd_ < 0)
+        return false;
+    if (bind(listenFd_, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 ||
+        chmod(address.sun_path, S_IRWXU) != 0 || listen(listenFd_, 16) != 0) {
+        close(listenFd_);
+        listenFd_ = -1;
+        return false;
+    }
+    server_ = new QSocketNotifier(listenFd_, QSocketNotifier::Read);
+    connect(server_, &QSocketNotifier::activated, this, [this] {
+        for (;;) {
+            const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (fd < 0) {
+                if (errno == EINTR)
+                    continue;
+                break; // none left (or none to take now)
+            }
+            auto *notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
+            peers_[fd] = Peer{notifier, {}};
+            connect(notifier, &QSocketNotifier::activated, this, [this, fd] { Read(fd); });
         }
     });
     return true;
 }
 
+void SingleInstance::Read(int fd) {
+    auto it = peers_.find(fd);
+    if (it == peers_.end())
+        return;
+    bool ended = false;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            it->second.pending.append(buffer, static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        ended = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        break;
+    }
+    // Each whole line "wake" is a wake-up.
+    std::string &pending = it->second.pending;
+    std::size_t from = 0;
+    for (std::size_t end; (end = pending.find('\n', from)) != std::string::npos; from = end + 1) {
+        if (pending.compare(from, end + 1 - from, kWakeMessage) == 0 && onWake) {
+            auto handler = onWake;
+            handler();
+        }
+    }
+    pending.erase(0, from);
+    // A start sends one short line; anything longer is not ours to keep.
+    if (ended || pending.size() > 64) {
+        delete it->second.notifier;
+        close(fd);
+        peers_.erase(it);
+    }
+}
+
 bool SingleInstance::SendWake(int timeoutMilliseconds) {
-    QLocalSocket socket;
-    socket.connectToServer(socketPath_);
-    if (!socket.waitForConnected(timeoutMilliseconds))
+    sockaddr_un address;
+    if (!SocketAddress(socketPath_, address))
         return false;
-    socket.write(kWakeMessage);
-    const bool sent = socket.waitForBytesWritten(timeoutMilliseconds);
-    socket.disconnectFromServer();
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    const QDeadlineTimer deadline(timeoutMilliseconds);
+    bool sent = false;
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 ||
+        (errno == EINPROGRESS && WaitFor(fd, POLLOUT, deadline))) {
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0) {
+            std::size_t done = 0;
+            const std::size_t total = sizeof kWakeMessage - 1;
+            while (done < total) {
+                const ssize_t n = send(fd, kWakeMessage + done, total - done, MSG_NOSIGNAL);
+                if (n > 0)
+                    done += static_cast<std::size_t>(n);
+                else if (n < 0 && errno == EINTR)
+                    continue;
+                else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitFor(fd, POLLOUT, deadline))
+                    continue;
+                else
+                    break;
+            }
+            sent = done == total;
+        }
+    }
+    close(fd);
     return sent;
 }
 

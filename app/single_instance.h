@@ -9,8 +9,10 @@
 #include <QString>
 
 #include <functional>
+#include <map>
+#include <string>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace app {
 
@@ -40,11 +42,21 @@ class SingleInstance : public QObject {
 
   private:
     bool Listen();
+    // Takes what the peer on fd sent: each whole line "wake" raises onWake.
+    void Read(int fd);
     bool SendWake(int timeoutMilliseconds);
 
     QString lockPath_, socketPath_;
-    int lockFd_ = -1; // the open lock file, while this process holds its lock
-    QLocalServer *server_ = nullptr;
+    int lockFd_ = -1;   // the open lock file, while this process holds its lock
+    int listenFd_ = -1; // the listening socket, while this process is the running instance
+    QSocketNotifier *server_ = nullptr;
+    // The starts connected to the socket, by their socket, with what they sent that is not a
+    // whole line yet.
+    struct Peer {
+        QSocketNotifier *notifier;
+        std::string pending;
+    };
+    std::map<int, Peer> peers_;
 };
 
 } // namespace app
