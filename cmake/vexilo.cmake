@@ -43,10 +43,12 @@ endfunction()
 
 # vexilo_e2e_script(<name> <script>)
 # A shell test under tests/e2e that drives the real program; it starts its own X server. Its exit
-# code 77 (e2e_skip in tests/e2e/lib.sh) shows as skipped.
+# code 77 (e2e_skip in tests/e2e/lib.sh) shows as skipped. Each counts as three processors (its X
+# server, its window manager and the program run at once), so that a parallel run does not starve
+# the window managers whose timing these tests watch.
 function(vexilo_e2e_script name script)
   add_test(NAME ${name} COMMAND bash ${script})
-  set_tests_properties(${name} PROPERTIES LABELS e2e TIMEOUT 300 SKIP_RETURN_CODE 77
+  set_tests_properties(${name} PROPERTIES LABELS e2e TIMEOUT 300 SKIP_RETURN_CODE 77 PROCESSORS 3
     ENVIRONMENT "VEXILO_RUN_DIR=${VEXILO_RUN_DIR};VEXILO_SOURCE_DIR=${CMAKE_SOURCE_DIR};VEXILO_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
 
