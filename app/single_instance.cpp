@@ -1,10 +1,12 @@
 #include "app/single_instance.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QSocketNotifier>
+#include <QSysInfo>
 #include <QThread>
 
 #include <cerrno>
@@ -104,6 +106,19 @@ bool WaitFor(int fd, short events, const QDeadlineTimer &deadline) {
 }
 
 } // namespace
+
+// Who holds the lock, in the lines of Qt's lock files (process, program, host, machine, boot), as
+// earlier versions of the calculator read it: one of them started after this process has ended
+// finds a lock of an ended process and takes it over. Written without waiting for the disk: the
+// lock itself is the file's system lock.
+void SingleInstance::WriteHolder(int fd) {
+    const QByteArray holder = QByteArray::number(static_cast<qint64>(getpid())) + '\n' +
+                              QCoreApplication::applicationName().toUtf8() + '\n' +
+                              QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() +
+                              '\n' + QSysInfo::bootUniqueId() + '\n';
+    if (ftruncate(fd, 0) == 0)
+        (void)!pwrite(fd, holder.constData(), static_cast<std::size_t>(holder.size()), 0);
+}
 
 bool SingleInstance::Listen() {
     sockaddr_un address;
@@ -219,6 +234,7 @@ SingleInstance::Outcome SingleInstance::Claim(int waitMilliseconds) {
     for (;;) {
         if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
             lockFd_ = fd;
+            WriteHolder(fd);
             return Listen() ? Outcome::First : Outcome::Unavailable;
         }
         if (errno == EINTR)
