@@ -402,6 +402,20 @@ TEST_F(Form1Fixture, AStaleLockOfAnEndedRunDoesNotBlockAStart) {
     EXPECT_EQ(f.Settings.EditorFontName, u"宋体");
 }
 
+// An earlier version of the calculator reads the lock file as Qt's lock files are read: the first
+// line names the holding process, so that it waits for a running one and takes over from one that
+// ended.
+TEST_F(Form1Fixture, TheLockFileNamesTheProcessThatHoldsIt) {
+    Start();
+    app::SingleInstance probe(QDir::cleanPath(dir_.path()));
+    QFile lock(probe.LockPath());
+    ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = lock.readAll().split('\n');
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[0].toLongLong(), static_cast<long long>(getpid()));
+    EXPECT_EQ(lines[2], QSysInfo::machineHostName().toUtf8());
+}
+
 TEST(SingleInstanceFolder, ARuntimeFolderOpenToOthersIsNotUsed) {
     QTemporaryDir dir;
     const QByteArray old = qgetenv("XDG_RUNTIME_DIR"), home = qgetenv("HOME"),
