@@ -156,31 +156,34 @@ void SingleInstance::Read(int fd) {
     auto it = peers_.find(fd);
     if (it == peers_.end())
         return;
+    // A few reads at a time: a peer that never stops sending cannot hold the window up (the
+    // notifier calls again for the rest).
     bool ended = false;
     char buffer[4096];
-    for (;;) {
+    for (int reads = 0; reads < 16 && !ended;) {
         const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            it->second.pending.append(buffer, static_cast<std::size_t>(n));
-            continue;
-        }
         if (n < 0 && errno == EINTR)
             continue;
-        ended = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
-        break;
-    }
-    // Each whole line "wake" is a wake-up.
-    std::string &pending = it->second.pending;
-    std::size_t from = 0;
-    for (std::size_t end; (end = pending.find('\n', from)) != std::string::npos; from = end + 1) {
-        if (pending.compare(from, end + 1 - from, kWakeMessage) == 0 && onWake) {
-            auto handler = onWake;
-            handler();
+        if (n <= 0) {
+            ended = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+            break;
         }
+        ++reads;
+        // Each whole line "wake" is a wake-up.
+        std::string &pending = it->second.pending;
+        pending.append(buffer, static_cast<std::size_t>(n));
+        std::size_t from = 0;
+        for (std::size_t end; (end = pending.find('\n', from)) != std::string::npos; from = end + 1) {
+            if (pending.compare(from, end + 1 - from, kWakeMessage) == 0 && onWake) {
+                auto handler = onWake;
+                handler();
+            }
+        }
+        pending.erase(0, from);
+        // A start sends one short line; anything longer is not ours to keep.
+        ended = pending.size() > 64;
     }
-    pending.erase(0, from);
-    // A start sends one short line; anything longer is not ours to keep.
-    if (ended || pending.size() > 64) {
+    if (ended) {
         delete it->second.notifier;
         close(fd);
         peers_.erase(it);
