@@ -105,13 +105,11 @@ bool WaitFor(int fd, short events, const QDeadlineTimer &deadline) {
     }
 }
 
-} // namespace
-
 // Who holds the lock, in the lines of Qt's lock files (process, program, host, machine, boot), as
 // earlier versions of the calculator read it: one of them started after this process has ended
 // finds a lock of an ended process and takes it over. Written without waiting for the disk: the
 // lock itself is the file's system lock.
-void SingleInstance::WriteHolder(int fd) {
+void WriteHolder(int fd) {
     const QByteArray holder = QByteArray::number(static_cast<qint64>(getpid())) + '\n' +
                               QCoreApplication::applicationName().toUtf8() + '\n' +
                               QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() +
@@ -119,6 +117,8 @@ void SingleInstance::WriteHolder(int fd) {
     if (ftruncate(fd, 0) == 0)
         (void)!pwrite(fd, holder.constData(), static_cast<std::size_t>(holder.size()), 0);
 }
+
+} // namespace
 
 bool SingleInstance::Listen() {
     sockaddr_un address;

@@ -41,7 +41,6 @@ class SingleInstance : public QObject {
     QString SocketPath() const { return socketPath_; }
 
   private:
-    void WriteHolder(int fd);
     bool Listen();
     // Takes what the peer on fd sent: each whole line "wake" raises onWake.
     void Read(int fd);
